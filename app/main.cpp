@@ -1,0 +1,11 @@
+#include "engine/startup.h"
+#include "rendering/null_renderer.h"
+
+int main()
+{
+    StartupSteps steps;
+    steps.check_processor = processor_supports_vector_maths;
+    steps.create_renderer = [] { return std::make_unique<NullRenderer>(); };
+    steps.wait_for_key = wait_for_key_if_interactive;
+    return run_program(steps);
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tessaly needs to build, run and test.
+# Idempotent: only packages that are missing are installed.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  rapidjson-dev libglm-dev
+  libsdl2-dev libepoxy-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  libpng-dev libstb-dev libtinyobjloader-dev
+  librtmidi-dev
+  xvfb xauth xdotool libgl1-mesa-dri mesa-utils openbox
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,37 @@
+#include "engine/counter.h"
+
+#include <chrono>
+
+uint64_t SteadyCounter::frequency() const
+{
+    return 1'000'000'000ull;
+}
+
+uint64_t SteadyCounter::now() const
+{
+    auto t = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
+}
+
+namespace {
+SteadyCounter steady;
+Counter* current = &steady;
+}
+
+Counter& system_counter()
+{
+    return *current;
+}
+
+void set_system_counter(Counter* counter)
+{
+    current = counter ? counter : &steady;
+}
+
+int64_t monotonic_nanoseconds()
+{
+    const Counter& c = system_counter();
+    const uint64_t count = c.now();
+    const uint64_t freq = c.frequency();
+    return static_cast<int64_t>((count / freq) * 1'000'000'000ull + (count % freq) * 1'000'000'000ull / freq);
+}

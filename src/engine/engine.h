@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/counter.h"
+#include "engine/project.h"
+#include "engine/step_timer.h"
+
+// Length of the update being performed, in seconds; written only by Engine::tick.
+extern float delta_time;
+
+class Engine {
+public:
+    using ProjectFactory = std::function<std::unique_ptr<Project>(Project::Type)>;
+    using QuitPoster = std::function<void(int)>;
+
+    explicit Engine(const Counter& counter = system_counter());
+
+    void tick();
+    void stop_engine();
+    void change_project(Project::Type type);
+    const std::string& get_fps_text() const { return fps_text; }
+    uint32_t get_frame_count() const { return timer.get_frame_count(); }
+    Project::Type get_project_type() const { return project_type; }
+    void suspend();
+    void resume();
+
+    // Creates the project of the recorded type and installs it as current.
+    bool allocate_project();
+    // The switch sequence run at the end of a tick; false when it failed.
+    bool switch_project();
+
+    bool is_running() const { return running; }
+    bool is_rendering() const { return rendering; }
+    bool is_stopped_on_error() const { return stopped_on_error; }
+    void set_stopped_on_error() { stopped_on_error = true; }
+    const StepTimer& get_timer() const { return timer; }
+
+    // Where projects come from; the program installs the scenes it has.
+    void set_project_factory(ProjectFactory factory) { project_factory = std::move(factory); }
+    // How a quit request reaches the main loop's event queue.
+    void set_quit_poster(QuitPoster poster) { quit_poster = std::move(poster); }
+    // Runs before every project update (the music sequencer's step).
+    void set_pre_update(std::function<void()> step) { pre_update = std::move(step); }
+
+private:
+    StepTimer timer;
+    Project::Type project_type = Project::PROJECT_FINAL;
+    std::string fps_text;
+    bool running = true;
+    bool rendering = true;
+    bool switch_requested = false;
+    bool stopped_on_error = false;
+
+    ProjectFactory project_factory;
+    QuitPoster quit_poster;
+    std::function<void()> pre_update;
+};
+
+extern std::unique_ptr<Engine> engine;

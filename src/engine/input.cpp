@@ -1,0 +1,188 @@
+#include "engine/input.h"
+
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "rendering/renderer.h"
+
+InputSystem input;
+
+void InputSystem::on_key_message(int key, bool down)
+{
+    if (key < 0 || key >= KEY_COUNT) {
+        return;
+    }
+    key_queue.push_back({key, down});
+}
+
+void InputSystem::set_focus(bool focused)
+{
+    focus = focused;
+}
+
+void InputSystem::call_all(const std::vector<Callback>& callbacks)
+{
+    for (const auto& callback : callbacks) {
+        callback();
+    }
+}
+
+void InputSystem::route_key(int key, bool press)
+{
+    if (router && router->keyboard_over_ui()) {
+        InputTarget* target = router->captured_target();
+        if (!target) {
+            target = router->hovered_target();
+        }
+        if (target) {
+            press ? target->on_key_press(key) : target->on_key_release(key);
+        }
+        return;
+    }
+    call_all(press ? key_bindings[key].on_press : key_bindings[key].on_release);
+}
+
+void InputSystem::route_button(int button, bool press)
+{
+    if (router && router->mouse_over_ui()) {
+        InputTarget* target = router->captured_target();
+        if (!target) {
+            target = router->hovered_target();
+        }
+        if (target) {
+            press ? target->on_mouse_press(button) : target->on_mouse_release(button);
+        }
+        return;
+    }
+    call_all(press ? button_bindings[button].on_press : button_bindings[button].on_release);
+}
+
+void InputSystem::dispatch_keys()
+{
+    while (!key_queue.empty()) {
+        const QueuedEvent event = key_queue.front();
+        key_queue.pop_front();
+        if (event.down) {
+            if (key_states[event.index] == 1) {
+                continue; // auto-repeat
+            }
+            route_key(event.index, true);
+            key_states[event.index] = 1;
+        } else if (key_states[event.index] == 1) {
+            route_key(event.index, false);
+            key_states[event.index] = 0;
+        }
+    }
+}
+
+void InputSystem::poll_and_dispatch_mouse()
+{
+    for (int button = 0; button < MOUSE_BUTTON_COUNT; ++button) {
+        previous_poll[button] = current_poll[button];
+        current_poll[button] = focus && pointer && pointer->button_down(button);
+        if (current_poll[button] != previous_poll[button]) {
+            mouse_queue.push_back({button, current_poll[button]});
+        }
+    }
+    if (pointer) {
+        const auto [x, y] = pointer->cursor_position();
+        cursor = {x, y};
+    }
+    while (!mouse_queue.empty()) {
+        const QueuedEvent event = mouse_queue.front();
+        mouse_queue.pop_front();
+        if (event.down && button_states[event.index] == 0) {
+            route_button(event.index, true);
+            button_states[event.index] = 1;
+        } else if (!event.down && button_states[event.index] == 1) {
+            route_button(event.index, false);
+            button_states[event.index] = 0;
+        }
+    }
+}
+
+void InputSystem::bind_key(int key, Trigger trigger, Callback callback)
+{
+    auto& bindings = key_bindings.at(static_cast<size_t>(key));
+    (trigger == Trigger::ON_PRESS ? bindings.on_press : bindings.on_release).push_back(std::move(callback));
+}
+
+void InputSystem::bind_mouse_button(int button, Trigger trigger, Callback callback)
+{
+    auto& bindings = button_bindings.at(static_cast<size_t>(button));
+    (trigger == Trigger::ON_PRESS ? bindings.on_press : bindings.on_release).push_back(std::move(callback));
+}
+
+bool InputSystem::is_key_down(int key) const
+{
+    return key >= 0 && key < KEY_COUNT && key_states[key] == 1;
+}
+
+bool InputSystem::is_button_down(int button) const
+{
+    return button >= 0 && button < MOUSE_BUTTON_COUNT && button_states[button] == 1;
+}
+
+void InputSystem::release_all()
+{
+    key_queue.clear();
+    mouse_queue.clear();
+    for (int key = 0; key < KEY_COUNT; ++key) {
+        if (key_states[key] == 1) {
+            route_key(key, false);
+        }
+    }
+    key_states.fill(0);
+    for (int button = 0; button < MOUSE_BUTTON_COUNT; ++button) {
+        if (button_states[button] == 1) {
+            route_button(button, false);
+        }
+    }
+    button_states.fill(0);
+}
+
+void InputSystem::reset()
+{
+    key_queue.clear();
+    mouse_queue.clear();
+    key_states.fill(0);
+    button_states.fill(0);
+    for (auto& bindings : key_bindings) {
+        bindings = {};
+    }
+    for (auto& bindings : button_bindings) {
+        bindings = {};
+    }
+}
+
+GroundHit cursor_to_ground(CursorPosition cursor, int client_width, int client_height,
+                           const glm::mat4& view_projection)
+{
+    constexpr float plane_height = -0.00008f;
+    const float x_ndc = 2.0f * static_cast<float>(cursor.x) / static_cast<float>(client_width) - 1.0f;
+    const float y_ndc = 1.0f - 2.0f * static_cast<float>(cursor.y) / static_cast<float>(client_height);
+
+    const glm::mat4 inverse = glm::inverse(view_projection);
+    const glm::vec4 near4 = inverse * glm::vec4(x_ndc, y_ndc, 0.0f, 1.0f);
+    const glm::vec4 far4 = inverse * glm::vec4(x_ndc, y_ndc, 1.0f, 1.0f);
+    const glm::vec3 near_point = glm::vec3(near4) / near4.w;
+    const glm::vec3 far_point = glm::vec3(far4) / far4.w;
+    const glm::vec3 dir = glm::normalize(far_point - near_point);
+
+    const glm::vec3 normal(0.0f, 1.0f, 0.0f);
+    const float denominator = glm::dot(dir, normal);
+    if (std::fabs(denominator) > 1e-20f) {
+        const float t = -(glm::dot(near_point, normal) - plane_height) / denominator;
+        if (t >= 0.0f) {
+            return {near_point + t * dir, true};
+        }
+    }
+    return {};
+}
+
+GroundHit cursor_to_ground(CursorPosition cursor, const Renderer& renderer)
+{
+    return cursor_to_ground(cursor, renderer.client_width(), renderer.client_height(),
+                            renderer.last_view_projection());
+}

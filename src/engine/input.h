@@ -1,0 +1,89 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/event_hub.h"
+#include "engine/input_routing.h"
+#include "engine/keys.h"
+
+enum class Trigger { ON_PRESS, ON_RELEASE };
+
+struct CursorPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct GroundHit {
+    glm::vec3 point{0.0f};
+    bool hit = false;
+};
+
+class Renderer;
+
+// Keyboard and mouse state, event queues and the running project's bindings.
+class InputSystem {
+public:
+    // Called by the window for every key message; key is one of the 88 indices
+    // or KEY_UNKNOWN, which is dropped.
+    void on_key_message(int key, bool down);
+    void set_focus(bool focused);
+    bool has_focus() const { return focus; }
+
+    void dispatch_keys();
+    void poll_and_dispatch_mouse();
+
+    void bind_key(int key, Trigger trigger, Callback callback);
+    void bind_mouse_button(int button, Trigger trigger, Callback callback);
+
+    CursorPosition get_cursor_position() const { return cursor; }
+    bool is_key_down(int key) const;
+    bool is_button_down(int button) const;
+
+    void release_all();
+    void reset();
+
+    void set_router(InputRouter* router_) { router = router_; }
+    InputRouter* get_router() const { return router; }
+    void set_pointer_source(PointerSource* source) { pointer = source; }
+
+private:
+    struct Bindings {
+        std::vector<Callback> on_press;
+        std::vector<Callback> on_release;
+    };
+    struct QueuedEvent {
+        int index;
+        bool down;
+    };
+
+    void route_key(int key, bool press);
+    void route_button(int button, bool press);
+    static void call_all(const std::vector<Callback>& callbacks);
+
+    std::deque<QueuedEvent> key_queue;
+    std::array<int32_t, KEY_COUNT> key_states{};
+    std::deque<QueuedEvent> mouse_queue;
+    std::array<int32_t, MOUSE_BUTTON_COUNT> button_states{};
+    std::array<bool, MOUSE_BUTTON_COUNT> previous_poll{};
+    std::array<bool, MOUSE_BUTTON_COUNT> current_poll{};
+    CursorPosition cursor;
+    bool focus = true;
+    std::array<Bindings, KEY_COUNT> key_bindings;
+    std::array<Bindings, MOUSE_BUTTON_COUNT> button_bindings;
+
+    InputRouter* router = nullptr;
+    PointerSource* pointer = nullptr;
+};
+
+extern InputSystem input;
+
+// Turns a cursor position into a point on the ground plane, using the client
+// size and the view-projection of the last frame.
+GroundHit cursor_to_ground(CursorPosition cursor, int client_width, int client_height,
+                           const glm::mat4& view_projection);
+GroundHit cursor_to_ground(CursorPosition cursor, const Renderer& renderer);

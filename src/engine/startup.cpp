@@ -1,0 +1,94 @@
+#include "engine/startup.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/main_loop.h"
+#include "engine/random.h"
+#include "rendering/renderer.h"
+
+bool processor_supports_vector_maths()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse") && __builtin_cpu_supports("sse2");
+#else
+    return true;
+#endif
+}
+
+void wait_for_key_if_interactive()
+{
+    std::fflush(stdout);
+    if (!isatty(STDIN_FILENO)) {
+        return;
+    }
+    std::fputs("Press Enter to continue . . . ", stdout);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+namespace {
+
+int fail_start_up(StartupSteps& steps)
+{
+    if (engine) {
+        engine->set_stopped_on_error();
+    }
+    std::fflush(stdout);
+    if (steps.wait_for_key) {
+        steps.wait_for_key();
+    }
+    return -2;
+}
+
+} // namespace
+
+int run_program(StartupSteps& steps)
+{
+    if (steps.check_processor && !steps.check_processor()) {
+        return 1;
+    }
+
+    engine = std::make_unique<Engine>(steps.counter ? *steps.counter : system_counter());
+    seed_random_generator();
+
+    QuitOnlyPump fallback;
+    MessagePump& pump = steps.pump ? *steps.pump : fallback;
+
+    renderer = steps.create_renderer ? steps.create_renderer() : nullptr;
+    engine->set_project_factory(steps.project_factory);
+    engine->set_quit_poster([&pump](int code) { pump.post_quit(code); });
+    if (steps.configure_engine) {
+        steps.configure_engine(*engine);
+    }
+
+    if (steps.start_serialization && !steps.start_serialization()) {
+        return fail_start_up(steps);
+    }
+    if (steps.create_window && !steps.create_window()) {
+        return fail_start_up(steps);
+    }
+    if (!engine->allocate_project()) {
+        return fail_start_up(steps);
+    }
+    if (!current_project->initialize() || !current_project->finalize()) {
+        return fail_start_up(steps);
+    }
+
+    const int exit_code = run_main_loop(*engine, pump);
+
+    if (current_project) {
+        current_project->shutdown();
+        current_project.reset();
+    }
+    renderer.reset();
+    if (engine->is_stopped_on_error() && steps.wait_for_key) {
+        steps.wait_for_key();
+    }
+    return exit_code;
+}

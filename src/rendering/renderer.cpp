@@ -1,0 +1,91 @@
+#include "rendering/renderer.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/project.h"
+#include "world/cell_size.h"
+
+std::unique_ptr<Renderer> renderer;
+
+glm::mat4 Renderer::default_view()
+{
+    static const glm::mat4 view = glm::lookAtRH(glm::vec3(0.0f, 1.0f, -1.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    return view;
+}
+
+glm::mat4 Renderer::perspective(int width, int height)
+{
+    const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
+    return glm::perspectiveRH_ZO(glm::pi<float>() / 4.0f, aspect, 1.0f, 200.0f);
+}
+
+std::optional<glm::mat4> Renderer::camera_view()
+{
+    return std::nullopt;
+}
+
+void Renderer::render(Project* project)
+{
+    projection = perspective(client_width(), client_height());
+    view = camera_view().value_or(default_view());
+    view_projection = projection * view;
+
+    begin_frame();
+    if (project) {
+        project->draw_meshes();
+    }
+
+    draw_cells(cell_instances);
+    cell_instances.clear();
+
+    begin_sprites();
+    if (project) {
+        project->draw_sprites();
+    }
+    end_sprites();
+
+    begin_text();
+    if (project) {
+        project->draw_text();
+    }
+    end_text();
+
+    if (project) {
+        project->draw_debug();
+    }
+    draw_lines(line_vertices);
+    line_vertices.clear();
+
+    present();
+}
+
+void Renderer::add_instance(const glm::vec3& position, const glm::vec4& color)
+{
+    cell_instances.push_back({position, color});
+}
+
+void Renderer::draw_arrow(const glm::vec3& head, const glm::vec3& tail)
+{
+    // Barbs leave the head toward the tail at +-pi/16 about the vertical axis.
+    static const float cos_barb = std::cos(0.19634955f);
+    static const float sin_barb = std::sin(0.19634955f);
+    const glm::vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
+
+    glm::vec3 d = tail - head;
+    const float length = glm::length(d);
+    d = length > 0.0f ? d / length : glm::vec3(0.0f);
+    d *= 0.6f * cell_size;
+
+    const glm::vec3 r1(d.x * cos_barb + d.z * sin_barb, d.y, -d.x * sin_barb + d.z * cos_barb);
+    const glm::vec3 r2(d.x * cos_barb - d.z * sin_barb, d.y, d.x * sin_barb + d.z * cos_barb);
+
+    line_vertices.push_back({head, red});
+    line_vertices.push_back({tail, red});
+    line_vertices.push_back({head, red});
+    line_vertices.push_back({head + r1, red});
+    line_vertices.push_back({head, red});
+    line_vertices.push_back({head + r2, red});
+}

@@ -1,0 +1,3 @@
+#include "world/cell_size.h"
+
+float cell_size = 1.0f;

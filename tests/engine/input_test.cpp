@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/input.h"
+
+namespace {
+
+class FakePointer : public PointerSource {
+public:
+    bool button_down(int button) const override { return buttons[button]; }
+    std::pair<int, int> cursor_position() const override { return {x, y}; }
+    bool buttons[MOUSE_BUTTON_COUNT] = {};
+    int x = 0;
+    int y = 0;
+};
+
+class FakeRouter : public InputRouter, public InputTarget {
+public:
+    bool mouse_over_ui() const override { return mouse_over; }
+    bool keyboard_over_ui() const override { return keyboard_over; }
+    InputTarget* captured_target() const override { return nullptr; }
+    InputTarget* hovered_target() const override { return const_cast<FakeRouter*>(this); }
+    void on_mouse_press(int button) override { received += "P" + std::to_string(button); }
+    void on_key_press(int key) override { received += "K" + std::to_string(key); }
+    bool mouse_over = false;
+    bool keyboard_over = false;
+    std::string received;
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        in.set_pointer_source(&pointer);
+        in.bind_key(KEY_A, Trigger::ON_PRESS, [this] { calls += "a+"; });
+        in.bind_key(KEY_A, Trigger::ON_RELEASE, [this] { calls += "a-"; });
+        in.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { calls += "L+"; });
+        in.bind_mouse_button(MOUSE_LEFT, Trigger::ON_RELEASE, [this] { calls += "L-"; });
+    }
+
+    InputSystem in;
+    FakePointer pointer;
+    std::string calls;
+};
+
+TEST_F(InputTest, AutoRepeatGivesOnePressAndOneRelease)
+{
+    in.on_key_message(KEY_A, true);
+    in.on_key_message(KEY_A, true);
+    in.on_key_message(KEY_A, true);
+    in.dispatch_keys();
+    in.on_key_message(KEY_A, true);
+    in.on_key_message(KEY_A, false);
+    in.on_key_message(KEY_A, false);
+    in.dispatch_keys();
+    EXPECT_EQ(calls, "a+a-");
+}
+
+TEST_F(InputTest, PressAndReleaseBetweenUpdatesArriveTogetherInOrder)
+{
+    in.on_key_message(KEY_A, true);
+    in.on_key_message(KEY_A, false);
+    EXPECT_EQ(calls, "");
+    in.dispatch_keys();
+    EXPECT_EQ(calls, "a+a-");
+}
+
+TEST_F(InputTest, UnknownKeysNeverReachABinding)
+{
+    in.on_key_message(KEY_UNKNOWN, true);
+    in.on_key_message(-1, true);
+    in.dispatch_keys();
+    EXPECT_EQ(calls, "");
+}
+
+TEST_F(InputTest, LosingFocusReleasesHeldKeyAndButtonExactlyOnce)
+{
+    in.on_key_message(KEY_A, true);
+    in.dispatch_keys();
+    pointer.buttons[MOUSE_LEFT] = true;
+    in.poll_and_dispatch_mouse();
+    EXPECT_EQ(calls, "a+L+");
+
+    in.set_focus(false);
+    in.release_all();
+    EXPECT_EQ(calls, "a+L+a-L-");
+
+    // The next poll sees the button up (no focus) and queues nothing new.
+    in.poll_and_dispatch_mouse();
+    in.on_key_message(KEY_A, false);
+    in.dispatch_keys();
+    EXPECT_EQ(calls, "a+L+a-L-");
+}
+
+TEST_F(InputTest, ResetDropsBindingsAndStatesWithoutRouting)
+{
+    in.on_key_message(KEY_A, true);
+    in.dispatch_keys();
+    in.on_key_message(KEY_A, false); // still queued at the reset
+    in.reset();
+    in.dispatch_keys();
+    EXPECT_EQ(calls, "a+");
+    EXPECT_FALSE(in.is_key_down(KEY_A));
+
+    in.on_key_message(KEY_A, true);
+    in.dispatch_keys();
+    EXPECT_EQ(calls, "a+");
+}
+
+TEST_F(InputTest, MousePollStoresCursorAndQueuesOnlyChanges)
+{
+    pointer.x = 12;
+    pointer.y = 34;
+    pointer.buttons[MOUSE_LEFT] = true;
+    in.poll_and_dispatch_mouse();
+    in.poll_and_dispatch_mouse();
+    pointer.buttons[MOUSE_LEFT] = false;
+    in.poll_and_dispatch_mouse();
+    EXPECT_EQ(calls, "L+L-");
+    EXPECT_EQ(in.get_cursor_position().x, 12);
+    EXPECT_EQ(in.get_cursor_position().y, 34);
+}
+
+TEST_F(InputTest, EventsOverTheInterfaceGoToTheElementNotTheBindings)
+{
+    FakeRouter router;
+    in.set_router(&router);
+    router.mouse_over = true;
+    pointer.buttons[MOUSE_LEFT] = true;
+    in.poll_and_dispatch_mouse();
+    in.on_key_message(KEY_A, true);
+    in.dispatch_keys();
+    EXPECT_EQ(router.received, "P0");
+    EXPECT_EQ(calls, "a+");
+
+    router.keyboard_over = true;
+    in.on_key_message(KEY_A, false);
+    in.on_key_message(KEY_A, true);
+    in.dispatch_keys();
+    EXPECT_EQ(router.received, "P0K42");
+    EXPECT_EQ(calls, "a+");
+}
+
+TEST(CursorToGroundTest, StraightDownHitsAndAboveTheHorizonMisses)
+{
+    const glm::mat4 projection = glm::perspectiveRH_ZO(glm::pi<float>() / 4.0f, 1024.0f / 768.0f, 1.0f, 200.0f);
+
+    // Looking straight down from 50 units above (40, 0, 60).
+    const glm::mat4 down = glm::lookAtRH(glm::vec3(40, 50, 60), glm::vec3(40, 0, 60), glm::vec3(1, 0, 0));
+    const GroundHit centre = cursor_to_ground({512, 384}, 1024, 768, projection * down);
+    ASSERT_TRUE(centre.hit);
+    EXPECT_NEAR(centre.point.x, 40.0f, 1e-3f);
+    EXPECT_NEAR(centre.point.y, -0.00008f, 1e-4f);
+    EXPECT_NEAR(centre.point.z, 60.0f, 1e-3f);
+
+    // Looking level toward the horizon: the top of the window looks at the sky.
+    const glm::mat4 level = glm::lookAtRH(glm::vec3(0, 5, 0), glm::vec3(0, 5, 10), glm::vec3(0, 1, 0));
+    EXPECT_FALSE(cursor_to_ground({512, 0}, 1024, 768, projection * level).hit);
+    EXPECT_TRUE(cursor_to_ground({512, 767}, 1024, 768, projection * level).hit);
+}
+
+} // namespace
