@@ -76,6 +76,14 @@ TEST_F(UISystemTest, EveryMouseButtonOnAHoveredButtonRunsItsAction)
         EXPECT_EQ(clicks, b + 1) << "mouse button " << b;
     }
     EXPECT_TRUE(log.empty()); // the left-button bindings saw nothing
+
+    // The interface never claims the keyboard.
+    input.bind_key(KEY_A, Trigger::ON_PRESS, [this] { log.push_back("key.press"); });
+    input.on_key_message(KEY_A, true);
+    input.dispatch_keys();
+    EXPECT_EQ(log, (Log{"key.press"}));
+    input.on_key_message(KEY_A, false);
+    input.dispatch_keys();
 }
 
 TEST_F(UISystemTest, AClickOnATextFieldReachesTheBindings)
