@@ -1,0 +1,93 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/input.h"
+#include "rendering/recording_renderer.h"
+#include "ui/ui_system.h"
+
+class FakeMouse : public PointerSource {
+public:
+    bool button_down(int button) const override { return buttons[button]; }
+    std::pair<int, int> cursor_position() const override { return {x, y}; }
+    bool buttons[MOUSE_BUTTON_COUNT] = {};
+    int x = 0;
+    int y = 0;
+};
+
+// A 1280 x 720 recording renderer, the process-wide input system fed by a
+// fake mouse, and a fresh UISystem as `ui`.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<RecordingRenderer>(1280, 720);
+        recorder = owned.get();
+        renderer = std::move(owned);
+        input.reset();
+        input.set_pointer_source(&mouse);
+        ui = std::make_unique<UISystem>();
+    }
+
+    void TearDown() override
+    {
+        ui.reset();
+        mouse = {};
+        input.poll_and_dispatch_mouse();
+        input.set_pointer_source(nullptr);
+        input.set_router(nullptr);
+        input.reset();
+        renderer.reset();
+    }
+
+    // One project update with the cursor at (x, y): the mouse is polled so the
+    // cursor is current, then the interface tracks it.
+    void move_to(int x, int y)
+    {
+        mouse.x = x;
+        mouse.y = y;
+        input.poll_and_dispatch_mouse();
+        ui->update();
+    }
+    void move_to(UIPoint point) { move_to(point.x, point.y); }
+
+    void press(int button)
+    {
+        mouse.buttons[button] = true;
+        input.poll_and_dispatch_mouse();
+    }
+    void release(int button)
+    {
+        mouse.buttons[button] = false;
+        input.poll_and_dispatch_mouse();
+    }
+    void click(int button = MOUSE_LEFT)
+    {
+        press(button);
+        release(button);
+    }
+
+    // Every element draws its sprite and text once, as one frame would.
+    void draw_frame()
+    {
+        recorder->clear_current();
+        ui->draw_sprites();
+        ui->draw_text();
+    }
+
+    RecordingRenderer* recorder = nullptr;
+    FakeMouse mouse;
+};
+
+inline void expect_color(const glm::vec4& actual, const glm::vec4& expected)
+{
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_FLOAT_EQ(actual[c], expected[c]) << "component " << c;
+    }
+}
+
+inline UIPoint centre_of(const PixelRect& rect)
+{
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
