@@ -1,11 +1,15 @@
 #include "engine/project.h"
 
 #include "ui/ui_system.h"
+#include "world/terrain.h"
 
 std::unique_ptr<Project> current_project;
 
 void Project::draw_meshes()
 {
+    if (terrain) {
+        terrain->draw();
+    }
 }
 
 void Project::draw_sprites()
