@@ -13,9 +13,14 @@ SdlWindow::~SdlWindow()
     if (window) {
         SDL_DestroyWindow(window);
     }
+#ifndef TESSALY_SANITIZE
+    // Sanitizer builds leave SDL up at exit: shutting it down unloads the GL
+    // driver, whose own leftovers LeakSanitizer then reports from a module it
+    // can no longer name (and so cannot suppress).
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Quit();
     }
+#endif
 }
 
 bool SdlWindow::create()

@@ -46,15 +46,16 @@ class Mesh:
 
 
 def basis(direction):
+    """Axis d and two normals to it; for an upright limb u runs along x and v along z."""
     d = norm(direction)
-    helper = (1.0, 0.0, 0.0) if abs(d[0]) < 0.9 else (0.0, 0.0, 1.0)
-    u = norm(cross(d, helper))
+    helper = (0.0, 0.0, 1.0) if abs(d[2]) < 0.9 else (1.0, 0.0, 0.0)
+    u = norm(cross(helper, d))
     v = cross(d, u)
     return d, u, v
 
 
 def limb(mesh, p0, p1, r0, r1, sides=8, squash=1.0):
-    """A capped frustum from p0 (radius r0) to p1 (radius r1)."""
+    """A capped frustum from p0 (radius r0) to p1 (radius r1), its depth (v) scaled by squash."""
     _, u, v = basis(sub(p1, p0))
     def ring(p, r):
         return [add(p, add(mul(u, r * math.cos(2 * math.pi * k / sides)),
