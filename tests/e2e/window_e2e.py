@@ -301,6 +301,20 @@ def case_picture(args, display):
         check(dark > 40, "too few text pixels in the button (%d)" % dark)
         check(light > 1500, "the button face is missing (%d light pixels)" % light)
 
+        # Two screenshots in one second get the repeat counters 0 and 1; without
+        # the output folder the failure is logged with the path.
+        _, first = program.screenshot()
+        _, second = program.screenshot()
+        stamp = re.compile(r"(DevScene_[\d-]+)_(\d+)\.png$")
+        (base_1, count_1), (base_2, count_2) = stamp.search(first).groups(), stamp.search(second).groups()
+        check(first != second, "two screenshots share the name " + first)
+        if base_1 == base_2:
+            check(int(count_2) == int(count_1) + 1, "repeat counters %s then %s" % (count_1, count_2))
+        shutil.rmtree(os.path.join(program.folder, "Output"))
+        mark = program.line_count()
+        program.key("F12")
+        program.wait_for(r"^Failed to generate screenshot Output/DevScene_\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d_\d+\.png$", after=mark)
+
         program.quit()
         print("picture: screenshot %s checked" % os.path.basename(path))
     finally:
@@ -412,6 +426,13 @@ def case_minimise(args, display):
 
         image, _ = program.screenshot(window=True)
         check(near(image.pixel(*cell_pixel(27, 8)), (255, 165, 0)), "frames are drawn again after restoring")
+
+        # The window manager keeps the window at least 320 x 200.
+        mark = program.line_count()
+        display.xdotool("windowsize", program.window, "100", "80")
+        line = program.lines[program.wait_for(r"^Dev scene: interface anchored to \d+ x \d+$", after=mark)]
+        width, height = map(int, re.findall(r"\d+", line))
+        check(width >= 320 and height >= 200, "the window became %d x %d" % (width, height))
         program.quit()
         print("minimise: %d -> %d -> %d updates; %.2f s simulated over %.2f s with 1.5 s minimised" %
               (count_1, count_2, count_3, simulated_2 - simulated_1, wall_2 - wall_1))
