@@ -68,6 +68,9 @@ class Display:
         env.pop("WAYLAND_DISPLAY", None)
         env["SDL_VIDEODRIVER"] = "x11"
         env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+        # Sanitizer builds: what the graphics, font and windowing libraries keep until exit is theirs.
+        env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt"))
         return env
 
     def xdotool(self, *args, timeout=WAIT):
@@ -105,7 +108,7 @@ def retry(attempt, message, timeout=WAIT, pause=0.05):
 class Program:
     """The program in a scratch working folder, with its log collected line by line."""
 
-    def __init__(self, args, display, scene="1", drop_assets=()):
+    def __init__(self, args, display, scene="1", drop_assets=(), env_changes=None):
         self.display = display
         self.folder = tempfile.mkdtemp(prefix="tessaly-e2e-")
         shutil.copytree(os.path.join(args.content, "Assets"), os.path.join(self.folder, "Assets"))
@@ -114,6 +117,7 @@ class Program:
         os.mkdir(os.path.join(self.folder, "Output"))
         env = display.env()
         env["TESSALY_DEV_SCENE"] = scene
+        env.update(env_changes or {})
         self.process = subprocess.Popen([os.path.abspath(args.program)], cwd=self.folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.lines = []
@@ -397,7 +401,11 @@ def case_resize(args, display):
         program.updates()
         check(not any(l == "Resizing window..." for l in program.lines[mark:]), "resizing to the same size logged a resize")
 
-        program.quit()
+        # A quit from outside (the session ending, a window manager's close) ends the program normally.
+        program.process.terminate()
+        check(program.process.wait(timeout=WAIT) == 0, "exit code after SIGTERM should be 0")
+        program.reader.join(timeout=10)
+        check(program.lines[-1] == "Shutting Down Development Scene...", "the scene was not shut down on SIGTERM")
         print("resize: re-anchored at 800 x 600")
     finally:
         program.close()
@@ -461,7 +469,18 @@ def case_startup_failures(args, display):
                   "start-up went on after the failure")
         finally:
             program.close()
-    print("startup_failures: %d missing assets end start-up with -2" % len(cases))
+
+    # No display at all: the window layer cannot start.
+    program = Program(args, display, env_changes={"DISPLAY": ":none"})
+    try:
+        code = program.process.wait(timeout=WAIT)
+        program.reader.join(timeout=10)
+        check(code == 254, "without a display the exit code is %d, not -2 (254)" % code)
+        at = program.wait_for(r"^Failed to register window class$", timeout=1)
+        check(program.lines[at - 1] == "Registering window class...", "the failure should follow the first window step")
+    finally:
+        program.close()
+    print("startup_failures: no display and %d missing assets end start-up with -2" % len(cases))
 
 
 CASES = {
