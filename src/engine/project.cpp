@@ -1,9 +1,14 @@
 #include "engine/project.h"
 
+#include "agents/agent_system.h"
+
 std::unique_ptr<Project> current_project;
 
 void Project::draw_meshes()
 {
+    if (agents) {
+        agents->draw();
+    }
 }
 
 void Project::draw_sprites()
@@ -16,4 +21,9 @@ void Project::draw_text()
 
 void Project::draw_debug()
 {
+    if (agents) {
+        for (const auto& agent : agents->get_all_agents()) {
+            agent->draw_debug();
+        }
+    }
 }
