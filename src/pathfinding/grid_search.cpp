@@ -1,27 +1,27 @@
 #include "pathfinding/grid_search.h"
 
-void GridSearch::push_open(int32_t cell, int32_t parent, float f, float g)
-{
-    Record& record = table[cell];
-    record.stamp = generation;
-    record.sequence = next_sequence++;
-    record.f = f;
-    record.g = g;
-    record.parent = parent;
-    record.state = OPEN;
-    heap.push_back({f, record.sequence, cell});
-    std::push_heap(heap.begin(), heap.end(), after);
-}
-
 int32_t GridSearch::pop_open()
 {
     while (!heap.empty()) {
         const Entry top = heap.front();
-        std::pop_heap(heap.begin(), heap.end(), after);
+        const Entry last = heap.back();
         heap.pop_back();
-        const Record& record = table[top.cell];
-        // An entry is stale once its node was re-listed under a newer sequence number.
-        if (record.state == OPEN && record.sequence == top.sequence) {
+        const size_t count = heap.size();
+        if (count > 0) {
+            size_t i = 0;
+            for (size_t child = 1; child < count; child = 2 * i + 1) {
+                // Branch-free choice of the smaller child: the comparison outcome is unpredictable.
+                child += size_t(child + 1 < count) & size_t(heap[child + 1 < count ? child + 1 : child].key < heap[child].key);
+                if (last.key <= heap[child].key) {
+                    break;
+                }
+                heap[i] = heap[child];
+                i = child;
+            }
+            heap[i] = last;
+        }
+        const Record& record = table[size_t(top.cell)];
+        if (record.mark == mark(OPEN) && uint32_t(top.key >> 32) == order_bits(record.f)) {
             return top.cell;
         }
     }
