@@ -1,11 +1,13 @@
 #include "engine/project.h"
 
 #include "agents/agent_system.h"
+#include "world/terrain.h"
 
 std::unique_ptr<Project> current_project;
 
 void Project::draw_meshes()
 {
+    if (terrain) terrain->draw();
     if (agents) {
         agents->draw();
     }

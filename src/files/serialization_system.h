@@ -1,0 +1,32 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+// The working folders. initialize() walks up from a start folder to the nearest
+// one that holds Maps, Tests, Assets and Source/Student/Project_1/Trees, and
+// creates Output there when it is missing.
+class SerializationSystem {
+public:
+    // Searches from the current directory; false (after one log line) when no
+    // folder up to the file system root qualifies.
+    bool initialize();
+    bool initialize_from(const std::filesystem::path& start_folder);
+
+    const std::filesystem::path& get_root_path() const { return root; }
+    const std::filesystem::path& get_maps_path() const { return maps; }
+    const std::filesystem::path& get_tests_path() const { return tests; }
+    const std::filesystem::path& get_assets_path() const { return assets; }
+    const std::filesystem::path& get_output_path() const { return output; }
+    const std::filesystem::path& get_trees_path() const { return trees; }
+
+private:
+    std::filesystem::path root;
+    std::filesystem::path maps;
+    std::filesystem::path tests;
+    std::filesystem::path assets;
+    std::filesystem::path output;
+    std::filesystem::path trees;
+};
+
+// Created by the program at start-up; lives until exit.
+extern std::unique_ptr<SerializationSystem> serialization;
