@@ -19,7 +19,7 @@ enum Pairs { FAR_CORNERS = 0, RANDOM_PAIRS = 1 };
 
 struct Workload {
     BitGrid grid{0, 0};
-    std::vector<std::pair<SearchCell, SearchCell>> pairs;
+    std::vector<std::pair<GridPos, GridPos>> pairs;
 };
 
 // The cells reachable from the most open cells: 4-connectivity decides
@@ -77,7 +77,7 @@ const Workload& workload(int32_t size, int32_t wall_percent, int pairs)
     Workload w;
     w.grid = BitGrid::random(size, size, wall_percent / 100.0, rng);
     const std::vector<int32_t> region = largest_region(w.grid);
-    auto cell = [&](int32_t index) { return SearchCell{.col = index % size, .row = index / size}; };
+    auto cell = [&](int32_t index) { return GridPos{.col = index % size, .row = index / size}; };
     if (pairs == FAR_CORNERS) {
         // The reachable cells nearest to the two far corners.
         auto nearest = [&](int32_t row, int32_t col) {

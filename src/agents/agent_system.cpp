@@ -1,6 +1,7 @@
 #include "agents/agent_system.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/log.h"
 #include "rendering/renderer.h"
@@ -21,6 +22,13 @@ void AgentSystem::shutdown()
     pending_removals.clear();
     agents_by_type.clear();
     agents.clear();
+}
+
+AStarAgent* AgentSystem::create_pathing_agent()
+{
+    const uint64_t id = take_id(pathing_agent_type);
+    log_line("Creating pathing agent " + std::to_string(id));
+    return adopt(std::make_unique<AStarAgent>(id));
 }
 
 void AgentSystem::destroy_agent(Agent* agent)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agents/agent.h"
+#include "agents/astar_agent.h"
 #include "agents/camera_agent.h"
 
 // Owns every agent of the running project: creates them by kind with ids
@@ -15,6 +16,9 @@ class AgentSystem {
 public:
     bool initialize();
     void shutdown();
+
+    // A path-following agent, numbered with every other "A* Agent".
+    AStarAgent* create_pathing_agent();
 
     // Schedules removal at the end of the current (or next) update; the camera
     // is never removed, and scheduling twice changes nothing.

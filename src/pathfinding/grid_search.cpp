@@ -28,7 +28,7 @@ int32_t GridSearch::pop_open()
     return -1;
 }
 
-void GridSearch::build_path(std::vector<SearchCell>& path) const
+void GridSearch::build_path(std::vector<GridPos>& path) const
 {
     path.clear();
     if (goal_index < 0) {

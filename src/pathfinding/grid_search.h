@@ -7,13 +7,7 @@
 
 #include "pathfinding/heuristics.h"
 #include "pathfinding/path_query.h"
-
-// One cell of a search.
-struct SearchCell {
-    int32_t col = 0;
-    int32_t row = 0;
-    bool operator==(const SearchCell&) const = default;
-};
+#include "world/grid_pos.h"
 
 // A painter that paints nothing.
 struct NoPainter {
@@ -40,7 +34,7 @@ public:
     // Starts a new search from scratch. False, with nothing expanded, when the
     // start or the goal is off the grid or blocked.
     template <class Grid, class Painter>
-    bool begin(const Grid& grid, SearchCell start, SearchCell goal, int32_t heuristic, float weight,
+    bool begin(const Grid& grid, GridPos start, GridPos goal, int32_t heuristic, float weight,
                bool single_step, Painter& painter);
 
     // Expands one node (single step) or until the search ends. InProgress only
@@ -50,7 +44,7 @@ public:
     PathOutcome run(const Grid& grid, Painter& painter);
 
     // After Complete: the cells from the start to the goal through the parents.
-    void build_path(std::vector<SearchCell>& path) const;
+    void build_path(std::vector<GridPos>& path) const;
 
     // Drops the current search; a continuing run() then returns Impossible.
     void abandon() { active = false; }
@@ -88,7 +82,7 @@ private:
     bool seen(const Record& record) const { return record.mark >> 2 == generation; }
 
     int32_t index_of(int32_t row, int32_t col) const { return row * cols + col; }
-    SearchCell cell_of(int32_t index) const { return SearchCell{.col = index % cols, .row = index / cols}; }
+    GridPos cell_of(int32_t index) const { return GridPos{.col = index % cols, .row = index / cols}; }
 
     void push_open(int32_t cell, int32_t parent, float f, float g)
     {
@@ -154,7 +148,7 @@ private:
 };
 
 template <class Grid, class Painter>
-bool GridSearch::begin(const Grid& grid, SearchCell start, SearchCell goal, int32_t heuristic_kind, float weight_factor,
+bool GridSearch::begin(const Grid& grid, GridPos start, GridPos goal, int32_t heuristic_kind, float weight_factor,
                        bool step_mode, Painter& painter)
 {
     active = false;
@@ -180,7 +174,7 @@ bool GridSearch::begin(const Grid& grid, SearchCell start, SearchCell goal, int3
         generation = 1;
     }
 
-    auto on_grid = [&](SearchCell c) { return c.row >= 0 && c.row < rows && c.col >= 0 && c.col < cols; };
+    auto on_grid = [&](GridPos c) { return c.row >= 0 && c.row < rows && c.col >= 0 && c.col < cols; };
     if (on_grid(start)) {
         start_index = index_of(start.row, start.col);
         push_open(start_index, -1, 0.0f, 0.0f);

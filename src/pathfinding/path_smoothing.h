@@ -11,12 +11,12 @@
 // holds no blocked cell; the first and last cells always stay. Grid as for
 // GridSearch.
 template <class Grid>
-void rubberband(std::vector<SearchCell>& path, const Grid& grid)
+void rubberband(std::vector<GridPos>& path, const Grid& grid)
 {
     if (path.size() < 3) {
         return;
     }
-    auto clear_between = [&](SearchCell a, SearchCell c) {
+    auto clear_between = [&](GridPos a, GridPos c) {
         const int32_t r0 = std::min(a.row, c.row), r1 = std::max(a.row, c.row);
         const int32_t c0 = std::min(a.col, c.col), c1 = std::max(a.col, c.col);
         for (int32_t r = r0; r <= r1; ++r) {
@@ -29,10 +29,10 @@ void rubberband(std::vector<SearchCell>& path, const Grid& grid)
         return true;
     };
     // `kept` ends with A; `b` is the candidate after it.
-    std::vector<SearchCell> kept{path[0]};
-    SearchCell b = path[1];
+    std::vector<GridPos> kept{path[0]};
+    GridPos b = path[1];
     for (size_t i = 2; i < path.size(); ++i) {
-        const SearchCell c = path[i];
+        const GridPos c = path[i];
         if (!clear_between(kept.back(), c)) {
             kept.push_back(b);
         }

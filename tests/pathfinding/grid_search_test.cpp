@@ -12,22 +12,22 @@ namespace {
 
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-SearchCell at(int32_t row, int32_t col)
+GridPos at(int32_t row, int32_t col)
 {
-    return SearchCell{.col = col, .row = row};
+    return GridPos{.col = col, .row = row};
 }
 
 struct Search {
     explicit Search(BitGrid map) : grid(std::move(map)), recorder(grid.rows(), grid.cols()) {}
 
-    bool begin(SearchCell start, SearchCell goal, int32_t heuristic = 0, float weight = 1.0f, bool single_step = false)
+    bool begin(GridPos start, GridPos goal, int32_t heuristic = 0, float weight = 1.0f, bool single_step = false)
     {
         return search.begin(grid, start, goal, heuristic, weight, single_step, recorder);
     }
     PathOutcome run() { return search.run(grid, recorder); }
-    std::vector<SearchCell> path() const
+    std::vector<GridPos> path() const
     {
-        std::vector<SearchCell> cells;
+        std::vector<GridPos> cells;
         search.build_path(cells);
         return cells;
     }
@@ -43,7 +43,7 @@ TEST(GridSearchTest, StartOnTheGoalCompletesAtOnceWithOneCell)
         Search s(BitGrid(5, 5));
         ASSERT_TRUE(s.begin(at(2, 3), at(2, 3), 0, 1.0f, single_step));
         EXPECT_EQ(s.run(), PathOutcome::Complete);
-        EXPECT_EQ(s.path(), std::vector<SearchCell>{at(2, 3)});
+        EXPECT_EQ(s.path(), std::vector<GridPos>{at(2, 3)});
         EXPECT_EQ(s.search.expanded_count(), 1u);
     }
 }
@@ -110,7 +110,7 @@ TEST(GridSearchTest, DiagonalsNeverCutAWallCorner)
     }));
     ASSERT_TRUE(around.begin(at(1, 1), at(0, 0)));
     ASSERT_EQ(around.run(), PathOutcome::Complete);
-    EXPECT_EQ(around.path(), (std::vector<SearchCell>{at(1, 1), at(0, 1), at(0, 0)}));
+    EXPECT_EQ(around.path(), (std::vector<GridPos>{at(1, 1), at(0, 1), at(0, 0)}));
 }
 
 TEST(GridSearchTest, StartOrGoalOffTheGridOrBlockedExpandsNothing)
@@ -121,8 +121,8 @@ TEST(GridSearchTest, StartOrGoalOffTheGridOrBlockedExpandsNothing)
         "...",
     });
     struct Case {
-        SearchCell start;
-        SearchCell goal;
+        GridPos start;
+        GridPos goal;
         size_t writes; // the start is painted when it lies on the grid
     } cases[] = {
         {at(-1, 0), at(2, 2), 0}, {at(0, 3), at(2, 2), 0}, {at(1, 1), at(2, 2), 1},
@@ -166,8 +166,8 @@ TEST(GridSearchTest, ReReachedNodeMovesBackOnlyWhenStrictlyBetter)
     struct Case {
         const char* why;
         std::vector<std::string> rows;
-        SearchCell start;
-        SearchCell goal;
+        GridPos start;
+        GridPos goal;
         int32_t heuristic;
         Cells closed;
     } cases[] = {
@@ -195,7 +195,7 @@ TEST(GridSearchTest, NegativeWeightStillEndsWithAPathFromStartToGoal)
     Search s(BitGrid(8, 8));
     ASSERT_TRUE(s.begin(at(4, 4), at(0, 0), 0, -2.0f));
     ASSERT_EQ(s.run(), PathOutcome::Complete);
-    const std::vector<SearchCell> path = s.path();
+    const std::vector<GridPos> path = s.path();
     ASSERT_GE(path.size(), 2u);
     EXPECT_EQ(path.front(), at(4, 4));
     EXPECT_EQ(path.back(), at(0, 0));

@@ -10,19 +10,19 @@
 
 namespace {
 
-SearchCell at(int32_t row, int32_t col)
+GridPos at(int32_t row, int32_t col)
 {
-    return SearchCell{.col = col, .row = row};
+    return GridPos{.col = col, .row = row};
 }
 
 TEST(RubberbandTest, StraightOpenRunCollapsesToItsEnds)
 {
-    std::vector<SearchCell> path;
+    std::vector<GridPos> path;
     for (int32_t c = 0; c < 8; ++c) {
         path.push_back(at(3, c));
     }
     rubberband(path, BitGrid(8, 8));
-    EXPECT_EQ(path, (std::vector<SearchCell>{at(3, 0), at(3, 7)}));
+    EXPECT_EQ(path, (std::vector<GridPos>{at(3, 0), at(3, 7)}));
 }
 
 TEST(RubberbandTest, LAroundAWallCornerKeepsTheCorner)
@@ -33,17 +33,17 @@ TEST(RubberbandTest, LAroundAWallCornerKeepsTheCorner)
         ".#...",
     });
     // Up column 0, along row 0, down column 4: the wall fills the inside of the bend.
-    std::vector<SearchCell> path{at(2, 0), at(1, 0), at(0, 0), at(0, 1), at(0, 2), at(0, 3), at(0, 4), at(1, 4),
+    std::vector<GridPos> path{at(2, 0), at(1, 0), at(0, 0), at(0, 1), at(0, 2), at(0, 3), at(0, 4), at(1, 4),
                                  at(2, 4)};
     rubberband(path, grid);
-    EXPECT_EQ(path, (std::vector<SearchCell>{at(2, 0), at(0, 0), at(0, 4), at(2, 4)}));
+    EXPECT_EQ(path, (std::vector<GridPos>{at(2, 0), at(0, 0), at(0, 4), at(2, 4)}));
 }
 
 TEST(RubberbandTest, ShortPathsAreLeftAlone)
 {
-    std::vector<SearchCell> path{at(0, 0), at(1, 1)};
+    std::vector<GridPos> path{at(0, 0), at(1, 1)};
     rubberband(path, BitGrid(2, 2));
-    EXPECT_EQ(path, (std::vector<SearchCell>{at(0, 0), at(1, 1)}));
+    EXPECT_EQ(path, (std::vector<GridPos>{at(0, 0), at(1, 1)}));
 }
 
 TEST(SubdivideTest, LongSegmentsSplitIntoEqualPowerOfTwoParts)

@@ -24,13 +24,13 @@ struct SearchRun {
     std::vector<PathOutcome> outcomes; // one per call
     std::vector<SearchRecorder::Write> writes;
     std::vector<glm::vec4> colours;
-    std::vector<SearchCell> path;
+    std::vector<GridPos> path;
     uint64_t expanded = 0;
     bool began = false;
 };
 
 template <class Search>
-SearchRun run_search(Search& search, const BitGrid& grid, SearchCell start, SearchCell goal, int32_t heuristic, float weight,
+SearchRun run_search(Search& search, const BitGrid& grid, GridPos start, GridPos goal, int32_t heuristic, float weight,
                bool single_step)
 {
     SearchRecorder recorder(grid.rows(), grid.cols());
@@ -52,7 +52,7 @@ SearchRun run_search(Search& search, const BitGrid& grid, SearchCell start, Sear
     return run;
 }
 
-SearchCell random_cell(const BitGrid& grid, std::mt19937& rng, bool open_only)
+GridPos random_cell(const BitGrid& grid, std::mt19937& rng, bool open_only)
 {
     // Mostly open cells; now and then a wall or a cell just off the grid.
     std::uniform_int_distribution<int> kind(0, 19);
@@ -65,7 +65,7 @@ SearchCell random_cell(const BitGrid& grid, std::mt19937& rng, bool open_only)
         return {.col = -1, .row = row(rng)};
     }
     for (int tries = 0; tries < 50; ++tries) {
-        const SearchCell c{.col = col(rng), .row = row(rng)};
+        const GridPos c{.col = col(rng), .row = row(rng)};
         if (k == 2 || !grid.blocked(c.row, c.col)) {
             return c;
         }
@@ -90,8 +90,8 @@ TEST_P(SearchDifferentialTest, MatchesTheListSearch)
     const int pairs = map.rows * map.cols > 600 ? 1 : 3;
     int complete = 0;
     for (int pair = 0; pair < pairs; ++pair) {
-        const SearchCell start = random_cell(grid, rng, pair == 0);
-        const SearchCell goal = random_cell(grid, rng, pair == 0);
+        const GridPos start = random_cell(grid, rng, pair == 0);
+        const GridPos goal = random_cell(grid, rng, pair == 0);
         for (const int32_t heuristic : heuristics) {
             for (const float weight : weights) {
                 for (const bool single_step : {false, true}) {

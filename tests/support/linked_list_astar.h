@@ -15,7 +15,7 @@
 class LinkedListAStar {
 public:
     template <class Grid, class Painter>
-    bool begin(const Grid& grid, SearchCell start_cell, SearchCell goal_cell, int32_t heuristic_kind,
+    bool begin(const Grid& grid, GridPos start_cell, GridPos goal_cell, int32_t heuristic_kind,
                float weight_factor, bool step_mode, Painter& painter)
     {
         active = false;
@@ -67,7 +67,7 @@ public:
 
             const int32_t r = node.cell.row;
             const int32_t c = node.cell.col;
-            const SearchCell candidates[8] = {{c, r + 1},     {c + 1, r},     {c, r - 1},     {c - 1, r},
+            const GridPos candidates[8] = {{c, r + 1},     {c + 1, r},     {c, r - 1},     {c - 1, r},
                                               {c + 1, r + 1}, {c + 1, r - 1}, {c - 1, r - 1}, {c - 1, r + 1}};
             bool accepted[8] = {};
             for (int i = 0; i < 4; ++i) {
@@ -83,7 +83,7 @@ public:
                 if (!accepted[i]) {
                     continue;
                 }
-                const SearchCell n = candidates[i];
+                const GridPos n = candidates[i];
                 const float h = estimate(n);
                 const float cost = std::abs(n.row - r) == 1 && std::abs(n.col - c) == 1 ? 1.4142135f : 1.0f;
                 const float g = node.g + cost;
@@ -117,12 +117,12 @@ public:
 
     // From the goal through the parents, each looked up in the closed list
     // (or, for a parent re-listed since, in the open list), up to the start.
-    void build_path(std::vector<SearchCell>& path) const
+    void build_path(std::vector<GridPos>& path) const
     {
         path.clear();
         path.push_back(goal);
-        SearchCell at = goal;
-        SearchCell p = nodes[closed.tail].parent;
+        GridPos at = goal;
+        GridPos p = nodes[closed.tail].parent;
         while (!(at == start) && !(p == none)) {
             int32_t node = find(closed, p);
             if (node < 0) {
@@ -139,8 +139,8 @@ public:
 
 private:
     struct Node {
-        SearchCell cell;
-        SearchCell parent;
+        GridPos cell;
+        GridPos parent;
         float f;
         float g;
         int32_t prev = -1;
@@ -150,15 +150,15 @@ private:
         int32_t head = -1;
         int32_t tail = -1;
     };
-    static constexpr SearchCell none{-1, -1};
+    static constexpr GridPos none{-1, -1};
 
     template <class Grid>
-    static bool on_grid(const Grid& grid, SearchCell c)
+    static bool on_grid(const Grid& grid, GridPos c)
     {
         return c.row >= 0 && c.row < grid.rows() && c.col >= 0 && c.col < grid.cols();
     }
 
-    float estimate(SearchCell n) const
+    float estimate(GridPos n) const
     {
         const float dr = std::fabs(float(n.row) - float(goal.row));
         const float dc = std::fabs(float(n.col) - float(goal.col));
@@ -198,7 +198,7 @@ private:
         (node.next >= 0 ? nodes[node.next].prev : list.tail) = node.prev;
     }
 
-    int32_t find(const List& list, SearchCell cell) const
+    int32_t find(const List& list, GridPos cell) const
     {
         for (int32_t at = list.head; at >= 0; at = nodes[at].next) {
             if (nodes[at].cell == cell) {
@@ -211,8 +211,8 @@ private:
     std::vector<Node> nodes;
     List open;
     List closed;
-    SearchCell start;
-    SearchCell goal;
+    GridPos start;
+    GridPos goal;
     int32_t heuristic = 0;
     float weight = 1.0f;
     bool single_step = false;
