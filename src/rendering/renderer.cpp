@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "agents/agent_system.h"
 #include "engine/project.h"
 #include "world/cell_size.h"
 
@@ -24,6 +25,9 @@ glm::mat4 Renderer::perspective(int width, int height)
 
 std::optional<glm::mat4> Renderer::camera_view()
 {
+    if (agents && agents->get_camera()) {
+        return agents->get_camera()->get_view_matrix();
+    }
     return std::nullopt;
 }
 
