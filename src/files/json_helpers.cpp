@@ -54,7 +54,8 @@ bool parse_document(const std::filesystem::path& path, rapidjson::Document& docu
         return false;
     }
     rapidjson::FileReadStream stream(file.get(), read_buffer, sizeof(read_buffer));
-    document.ParseStream(stream);
+    // The iterative reader keeps deeply nested input from exhausting the stack.
+    document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
     file.reset();
 
     if (document.HasParseError()) {

@@ -2,5 +2,10 @@
 
 std::string format_grid_pos(GridPos pos)
 {
-    return "[" + std::to_string(pos.row) + ", " + std::to_string(pos.col) + "]";
+    std::string text = "[";
+    text += std::to_string(pos.row);
+    text += ", ";
+    text += std::to_string(pos.col);
+    text += "]";
+    return text;
 }

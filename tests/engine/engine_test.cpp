@@ -16,6 +16,15 @@ namespace {
 
 constexpr uint64_t kFrequency = 10'000'000; // one count = 100 ns
 
+void release_process_state()
+{
+    current_project.reset();
+    renderer.reset();
+    engine.reset();
+    input.reset();
+    event_hub.clear_subscriptions();
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,14 +44,7 @@ protected:
             return project;
         });
     }
-    void TearDown() override
-    {
-        current_project.reset();
-        renderer.reset();
-        engine.reset();
-        input.reset();
-        event_hub.clear_subscriptions();
-    }
+    void TearDown() override { release_process_state(); }
 
     std::unique_ptr<ManualCounter> counter;
     RecordingRenderer* frames = nullptr;
@@ -186,14 +188,7 @@ TEST(EventHubTest, CallbacksRunInRegistrationOrderPerEvent)
 // Start-up with test projects: exit codes and the order of the steps.
 class StartupTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        current_project.reset();
-        renderer.reset();
-        engine.reset();
-        input.reset();
-        event_hub.clear_subscriptions();
-    }
+    void TearDown() override { release_process_state(); }
 
     StartupSteps make_steps()
     {

@@ -5,17 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/input.h"
+#include "support/fake_mouse.h"
 
 namespace {
-
-class FakePointer : public PointerSource {
-public:
-    bool button_down(int button) const override { return buttons[button]; }
-    std::pair<int, int> cursor_position() const override { return {x, y}; }
-    bool buttons[MOUSE_BUTTON_COUNT] = {};
-    int x = 0;
-    int y = 0;
-};
 
 class FakeRouter : public InputRouter, public InputTarget {
 public:
@@ -42,7 +34,7 @@ protected:
     }
 
     InputSystem in;
-    FakePointer pointer;
+    FakeMouse pointer;
     std::string calls;
 };
 

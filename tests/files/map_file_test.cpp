@@ -34,6 +34,8 @@ TEST(MapFileTest, BadFilesAreReportedAndGiveNoMap)
         {"row_not_array", "[[true, false], 7]", " Grid data has mismatched number of elements at row 1, expected 2 but row has 0"},
         {"not_square", map_text(3, 4), " Grid data is not square: 3 rows and 4 columns"},
         {"too_wide", "[" + wide_row + "]", " Grid data is too large: 1 rows and 1025 columns, at most 1024 allowed"},
+        // Nesting this deep overflowed the stack of a recursive reader.
+        {"deep", std::string(200'000, '[') + std::string(200'000, ']'), " Grid data is not a 2D array of booleans"},
     };
     ScratchFolder folder;
     for (const BadMap& c : cases) {

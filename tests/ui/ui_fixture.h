@@ -5,16 +5,9 @@
 
 #include "engine/input.h"
 #include "rendering/recording_renderer.h"
+#include "support/fake_mouse.h"
 #include "ui/ui_system.h"
 
-class FakeMouse : public PointerSource {
-public:
-    bool button_down(int button) const override { return buttons[button]; }
-    std::pair<int, int> cursor_position() const override { return {x, y}; }
-    bool buttons[MOUSE_BUTTON_COUNT] = {};
-    int x = 0;
-    int y = 0;
-};
 
 // A 1280 x 720 recording renderer, the process-wide input system fed by a
 // fake mouse, and a fresh UISystem as `ui`.
