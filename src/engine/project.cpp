@@ -1,5 +1,6 @@
 #include "engine/project.h"
 
+#include "agents/agent_system.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
 
@@ -9,6 +10,9 @@ void Project::draw_meshes()
 {
     if (terrain) {
         terrain->draw();
+    }
+    if (agents) {
+        agents->draw();
     }
 }
 
@@ -28,9 +32,11 @@ void Project::draw_text()
 
 void Project::draw_debug()
 {
-    // The agents' debug lines go first, here.
-
-    // The interface's debug lines come last.
+    if (agents) {
+        for (const auto& agent : agents->get_all_agents()) {
+            agent->draw_debug();
+        }
+    }
     if (ui) {
         ui->draw_debug();
     }

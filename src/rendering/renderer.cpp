@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "agents/agent_system.h"
 #include "engine/project.h"
 #include "world/cell_size.h"
 
@@ -24,13 +25,16 @@ glm::mat4 Renderer::perspective(int width, int height)
 
 std::optional<glm::mat4> Renderer::camera_view()
 {
+    if (agents && agents->get_camera()) {
+        return agents->get_camera()->get_view_matrix();
+    }
     return std::nullopt;
 }
 
 void Renderer::render(Project* project)
 {
     projection = perspective(client_width(), client_height());
-    view = camera_view().value_or(default_view());
+    view = camera_view().value_or(fallback_view.value_or(default_view()));
     view_projection = projection * view;
 
     begin_frame();

@@ -1,0 +1,137 @@
+#include "sdl_window.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "gl_renderer.h"
+#include "sdl_keys.h"
+
+SdlWindow::~SdlWindow()
+{
+    if (window) {
+        SDL_DestroyWindow(window);
+    }
+#ifndef TESSALY_SANITIZE
+    // Sanitizer builds leave SDL up at exit: shutting it down unloads the GL
+    // driver, whose own leftovers LeakSanitizer then reports from a module it
+    // can no longer name (and so cannot suppress).
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Quit();
+    }
+#endif
+}
+
+bool SdlWindow::create()
+{
+    log_line("Registering window class...");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log_line("Failed to register window class");
+        log_line(std::string("    ") + SDL_GetError());
+        return false;
+    }
+    log_line("Window class registration complete");
+
+    log_line("Creating window...");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window = SDL_CreateWindow("Tessaly", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, initial_width,
+                              initial_height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        log_line("Failed to create window");
+        log_line(std::string("    ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, minimum_width, minimum_height);
+    SDL_StopTextInput(); // keys only: no text composition
+    SDL_ShowWindow(window);
+    return true;
+}
+
+void SdlWindow::handle_event(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID == id()) {
+            on_window_event(event.window);
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        // System keys included: Alt with a letter gives both keys' events.
+        input.on_key_message(key_index(event.key.keysym), event.type == SDL_KEYDOWN);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        mouse.note_press(event.button.button);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::on_window_event(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (renderer) {
+            int width = event.data1;
+            int height = event.data2;
+            SDL_GL_GetDrawableSize(window, &width, &height);
+            renderer->resize(width, height);
+        }
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimise();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        restore();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        input.set_focus(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        input.set_focus(false);
+        mouse.forget_presses();
+        if (engine) {
+            input.release_all();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::minimise()
+{
+    if (minimised) {
+        return;
+    }
+    minimised = true;
+    if (!in_suspend && engine) {
+        engine->suspend();
+    }
+    in_suspend = true;
+}
+
+void SdlWindow::restore()
+{
+    if (!minimised) {
+        return;
+    }
+    minimised = false;
+    if (in_suspend && engine) {
+        engine->resume();
+    }
+    in_suspend = false;
+}

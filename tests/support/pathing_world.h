@@ -1,0 +1,79 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agents/agent_system.h"
+#include "engine/engine.h"
+#include "engine/event_hub.h"
+#include "pathfinding/astar_pather.h"
+#include "rendering/recording_renderer.h"
+#include "support/map_text.h"
+#include "support/scratch_folder.h"
+#include "world/cell_size.h"
+#include "world/terrain.h"
+
+// A running world for pathing tests: engine, terrain on one square map drawn
+// as text rows ('#' a wall, row 0 first), pather, agent system and a recording renderer.
+class PathingWorld : public ::testing::Test {
+protected:
+    void SetUp() override { event_hub.clear_subscriptions(); }
+    void TearDown() override
+    {
+        if (agents) {
+            agents->shutdown();
+        }
+        agents.reset();
+        pather.reset();
+        terrain.reset();
+        engine.reset();
+        renderer.reset();
+        event_hub.clear_subscriptions();
+        cell_size = 1.0f;
+    }
+
+    void start(const std::vector<std::string>& rows, Project::Type project = Project::PROJECT_TWO)
+    {
+        folder.write("Maps/map.json", map_text(int(rows.size()), int(rows[0].size()), [&](int r, int c) {
+                         return rows[size_t(r)][size_t(c)] == '#';
+                     }));
+        engine = std::make_unique<Engine>();
+        engine->change_project(project);
+        auto recording = std::make_unique<RecordingRenderer>();
+        frames = recording.get();
+        renderer = std::move(recording);
+        terrain = std::make_unique<Terrain>();
+        pather = std::make_unique<AStarPather>();
+        agents = std::make_unique<AgentSystem>();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(terrain->initialize(folder.path / "Maps"));
+        ASSERT_TRUE(pather->initialize());
+        ASSERT_TRUE(agents->initialize());
+        ASSERT_TRUE(terrain->change_map(0));
+        start_log = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(terrain->get_row_count(), int32_t(rows.size())) << "maps are square";
+    }
+
+    // An open square map of side n.
+    static std::vector<std::string> open_map(int n) { return std::vector<std::string>(size_t(n), std::string(size_t(n), '.')); }
+
+    glm::vec3 centre(int32_t row, int32_t col) const { return terrain->cell_to_world(row, col); }
+
+    // Cells of the pathfinding layer that are not White.
+    int painted_cells() const
+    {
+        int count = 0;
+        for (int32_t r = 0; r < terrain->get_row_count(); ++r) {
+            for (int32_t c = 0; c < terrain->get_column_count(); ++c) {
+                count += terrain->pathfinding_layer.get_value(r, c) != glm::vec4(1, 1, 1, 1);
+            }
+        }
+        return count;
+    }
+
+    ScratchFolder folder;
+    RecordingRenderer* frames = nullptr;
+    std::string start_log;
+};
