@@ -85,12 +85,11 @@ std::string describe(const TestCase& test_case)
            format_grid_pos(test_case.goal);
 }
 
-void print_file_line(const TestResult& result)
+void print_file_line(const TestResult& result, const std::string& progress)
 {
     log_line(result.name + ": Passed: " + std::to_string(result.passed.size()) +
              ", Failed: " + std::to_string(result.failed.size()) +
-             ", Visual Tests: " + std::to_string(result.visual.size()) + "  (" + path_tester->get_progress_text() +
-             ")");
+             ", Visual Tests: " + std::to_string(result.visual.size()) + "  (" + progress + ")");
 }
 
 int run_tests(const Options& options)
@@ -117,16 +116,19 @@ int run_tests(const Options& options)
         const std::vector<TestResult>& results = path_tester->get_results();
         // A new result record means the file before it is done.
         for (; reported + 1 < results.size(); ++reported) {
-            print_file_line(results[reported]);
+            print_file_line(results[reported], progress);
         }
-        if (options.verbose && path_tester->is_running() && path_tester->get_progress_text() != progress) {
-            progress = path_tester->get_progress_text();
-            log_line(progress);
+        if (!path_tester->is_running()) {
+            break; // the progress text is the summary now
         }
+        if (options.verbose && path_tester->get_progress_text() != progress) {
+            log_line(path_tester->get_progress_text());
+        }
+        progress = path_tester->get_progress_text();
     }
     const std::vector<TestResult>& results = path_tester->get_results();
     if (reported < results.size()) {
-        print_file_line(results.back());
+        print_file_line(results.back(), progress);
     }
 
     bool any_failed = false;
