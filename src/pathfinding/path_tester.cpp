@@ -356,7 +356,7 @@ void PathTester::finish_run()
 
 void PathTester::select_next_failed()
 {
-    if (failed_cases.empty() || run_queue.size() > 0) {
+    if (failed_cases.empty() || !run_queue.empty()) {
         return;
     }
     show_failed(static_cast<size_t>(selected_failed + 1) % failed_cases.size());
