@@ -1,0 +1,392 @@
+#include "pathfinding/path_tester.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "agents/astar_agent.h"
+#include "engine/event_hub.h"
+#include "engine/log.h"
+#include "files/path_test_file.h"
+#include "files/results_file.h"
+#include "files/serialization_system.h"
+#include "files/speed_file.h"
+#include "rendering/renderer.h"
+#include "world/terrain.h"
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<PathTester> path_tester;
+
+namespace {
+
+constexpr std::string_view speed_file_name = "Speed.txt";
+
+// The cost of a path counted in straight and diagonal steps.
+double path_cost(int32_t cardinal, int32_t diagonal)
+{
+    return static_cast<double>(diagonal) * 1.4142135623730951 + static_cast<double>(cardinal);
+}
+
+int32_t screenshot_kind(const PathSettings& settings)
+{
+    if (settings.smoothing && settings.rubberbanding) {
+        return PathTester::SMOOTH_RUBBER;
+    }
+    if (settings.rubberbanding) {
+        return PathTester::RUBBER;
+    }
+    return settings.smoothing ? PathTester::SMOOTH : PathTester::DIAGONAL;
+}
+
+std::vector<fs::path> regular_files_by_name(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    fs::directory_iterator listing(folder, error);
+    if (error) {
+        log_line("Test folder " + folder.string() + " cannot be listed: " + error.message());
+        return files;
+    }
+    for (; listing != fs::directory_iterator(); listing.increment(error)) {
+        std::error_code status_error;
+        if (listing->is_regular_file(status_error)) {
+            files.push_back(listing->path());
+        }
+    }
+    // The listing order differs between machines; name order keeps runs and file indices stable.
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    return files;
+}
+
+} // namespace
+
+std::string_view PathTester::screenshot_prefix(int32_t kind)
+{
+    static constexpr std::array<std::string_view, 4> prefixes{"Diagonal_", "Smooth_", "Rubber_", "Smooth_Rubber_"};
+    return kind >= 0 && kind < 4 ? prefixes[static_cast<size_t>(kind)] : std::string_view();
+}
+
+bool PathTester::initialize()
+{
+    if (!serialization) {
+        log_line("    Initializing Path Testing System...");
+        log_line("The working folders are not known; no test files are read");
+        return false;
+    }
+    return initialize(serialization->get_tests_path(), serialization->get_output_path());
+}
+
+bool PathTester::initialize(const fs::path& tests_folder, const fs::path& output)
+{
+    log_line("    Initializing Path Testing System...");
+    output_folder = output;
+
+    for (const fs::path& file : regular_files_by_name(tests_folder)) {
+        // Exactly "Speed.txt"; any other spelling is a test file like the rest.
+        if (file.filename().string() == speed_file_name) {
+            if (!read_speed_file(file, speed_pairs)) {
+                rejected_files.push_back(file);
+            }
+            continue;
+        }
+        TestFile test_file;
+        if (read_test_file(file, test_file)) {
+            test_files.push_back(std::move(test_file));
+        } else {
+            rejected_files.push_back(file);
+        }
+    }
+
+    // Through the process-wide pointer, so a tester that has been replaced is never called.
+    const auto reset = [] {
+        if (path_tester) {
+            path_tester->reset_on_request();
+        }
+    };
+    event_hub.subscribe(Event::PATH_REQUEST_STARTED, reset);
+    event_hub.subscribe(Event::MAP_CHANGED, reset);
+    return !test_files.empty();
+}
+
+void PathTester::select_next_test()
+{
+    if (test_files.empty()) {
+        return;
+    }
+    select_test(static_cast<size_t>(selected_file + 1) % test_files.size());
+}
+
+bool PathTester::select_test(size_t index)
+{
+    if (index >= test_files.size()) {
+        return false;
+    }
+    selected_file = static_cast<int32_t>(index);
+    selected_name_text = test_files[index].name;
+    return true;
+}
+
+void PathTester::reset_on_request()
+{
+    if (running) {
+        return;
+    }
+    progress_text.clear();
+    failed_status_text.clear();
+    failed_cases.clear();
+    selected_failed = 0;
+}
+
+bool PathTester::begin_run()
+{
+    if (!run_queue.empty()) {
+        log_line("Attemped to run test while another test is in progress, ignoring request");
+        return false;
+    }
+    if (!agent || !terrain) {
+        log_line("The path tester has no agent or terrain to run tests with");
+        return false;
+    }
+    running = true;
+    executed_count = 0;
+    total_count = 0;
+    pending_screenshot = -1;
+    agent->set_movement_mode(NO_MOVEMENT);
+    PathSettings settings = agent->get_settings();
+    settings.single_step = false;
+    agent->set_settings(settings);
+    event_hub.publish(Event::PATH_TESTS_STARTED);
+    results.clear();
+    failed_cases.clear();
+    failed_status_text.clear();
+    selected_failed = 0;
+    results_path.clear();
+    return true;
+}
+
+void PathTester::run_selected_test()
+{
+    if (selected_file < 0 || static_cast<size_t>(selected_file) >= test_files.size() || !begin_run()) {
+        return;
+    }
+    const TestFile& file = test_files[static_cast<size_t>(selected_file)];
+    total_count = file.cases.size();
+    run_queue.push_back({static_cast<size_t>(selected_file), false});
+    run_name = file.name;
+}
+
+void PathTester::run_all_tests()
+{
+    if (!begin_run()) {
+        return;
+    }
+    for (size_t i = 0; i < test_files.size(); ++i) {
+        run_queue.push_back({i, false});
+        total_count += test_files[i].cases.size();
+    }
+    run_name = "All_Tests";
+}
+
+void PathTester::update()
+{
+    if (pending_screenshot != -1) {
+        // Without a display (the headless runner) the visual cases are only listed.
+        if (renderer) {
+            renderer->take_screenshot(std::string(screenshot_prefix(pending_screenshot)));
+        }
+        pending_screenshot = -1;
+    }
+    if (run_queue.empty()) {
+        if (running) {
+            finish_run();
+        }
+        return;
+    }
+
+    QueuedFile& entry = run_queue.front();
+    TestFile& file = test_files[entry.file];
+    if (!entry.started) {
+        entry.started = true;
+        agent->set_settings(file.settings);
+        file.case_queue.clear();
+        for (size_t i = 0; i < file.cases.size(); ++i) {
+            file.case_queue.push_back(i);
+        }
+        TestResult& result = results.emplace_back();
+        result.name = file.name;
+        result.settings = file.settings;
+    }
+
+    if (file.case_queue.empty()) {
+        const std::vector<TestCase>& failed = results.back().failed;
+        failed_cases.insert(failed_cases.end(), failed.begin(), failed.end());
+        run_queue.pop_front();
+        return;
+    }
+
+    const size_t index = file.case_queue.front();
+    file.case_queue.pop_front();
+    if (run_case(file.cases[index], results.back())) {
+        pending_screenshot = screenshot_kind(file.settings);
+    }
+    ++executed_count;
+    progress_text = std::to_string(executed_count) + " of " + std::to_string(total_count) +
+                    " tests have been executed";
+}
+
+bool PathTester::request_case_path(const TestCase& test_case)
+{
+    if (test_case.map < 0 || test_case.map >= terrain->get_map_count()) {
+        return false;
+    }
+    terrain->change_map(static_cast<unsigned>(test_case.map));
+    agent->set_position(terrain->cell_to_world(test_case.start));
+    agent->request_path(terrain->cell_to_world(test_case.goal), true);
+    return true;
+}
+
+bool PathTester::run_case(const TestCase& original, TestResult& result)
+{
+    TestCase test_case = original;
+    if (!request_case_path(test_case)) {
+        test_case.status = "Failed: Map " + std::to_string(test_case.map) + " does not exist";
+        result.failed.push_back(std::move(test_case));
+        return false;
+    }
+    if (test_case.requires_visual_confirmation) {
+        result.visual.push_back(std::move(test_case));
+        return true;
+    }
+
+    // The agent refuses a goal off the map and keeps the path it had; that is no path for this case.
+    static const std::vector<glm::vec3> no_path;
+    const std::vector<glm::vec3>& path = terrain->is_on_map(test_case.goal) ? agent->get_query().path : no_path;
+    std::string failure;
+    if (!path.empty() && test_case.has_solution) {
+        std::vector<GridPos> cells;
+        cells.reserve(path.size());
+        for (const glm::vec3& point : path) {
+            cells.push_back(terrain->world_to_cell(point));
+        }
+        if (cells.front() != test_case.start) {
+            failure = "Failed: Start position of the path is incorrect";
+        } else if (cells.back() != test_case.goal) {
+            failure = "Failed: Goal position of the path is incorrect";
+        } else {
+            check_steps(cells, test_case, failure);
+        }
+    } else if (!path.empty()) {
+        failure = "Failed: A path was found for an impossible goal";
+    } else if (test_case.has_solution) {
+        failure = "Failed: A path was not found for a valid goal";
+    }
+
+    if (failure.empty() && test_case.has_solution) {
+        const double difference = std::abs(path_cost(test_case.cardinal_distance, test_case.diagonal_distance) -
+                                           path_cost(original.cardinal_distance, original.diagonal_distance));
+        if (difference < static_cast<double>(0.001f)) {
+            test_case.status = "Passed: Path is equivalent to expected";
+        } else {
+            failure = "Failed: Path is not optimal for heuristic and weight";
+        }
+    } else if (failure.empty()) {
+        test_case.status = "Passed: No path was found to impossible goal";
+    }
+
+    if (failure.empty()) {
+        result.passed.push_back(std::move(test_case));
+    } else {
+        test_case.status = std::move(failure);
+        result.failed.push_back(std::move(test_case));
+    }
+    return false;
+}
+
+void PathTester::check_steps(const std::vector<GridPos>& cells, TestCase& test_case, std::string& failure) const
+{
+    test_case.cardinal_distance = 0;
+    test_case.diagonal_distance = 0;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const int64_t row_step = std::abs(static_cast<int64_t>(cells[i].row) - cells[i - 1].row);
+        const int64_t col_step = std::abs(static_cast<int64_t>(cells[i].col) - cells[i - 1].col);
+        if (row_step > 1 || col_step > 1) {
+            failure = "Failed: Two consecutive points in the path are not neighbors";
+            return;
+        }
+        if (row_step == 0 && col_step == 0) {
+            failure = "Failed: Two consecutive points in the path are the same";
+            return;
+        }
+        if (row_step == col_step) {
+            ++test_case.diagonal_distance;
+        } else {
+            ++test_case.cardinal_distance;
+        }
+    }
+}
+
+void PathTester::finish_run()
+{
+    running = false;
+    event_hub.publish(Event::PATH_TESTS_FINISHED);
+
+    uint64_t passed = 0;
+    uint64_t failed = 0;
+    uint64_t visual = 0;
+    for (const TestResult& result : results) {
+        passed += result.passed.size();
+        failed += result.failed.size();
+        visual += result.visual.size();
+    }
+    progress_text = summarize_run(passed, failed, visual);
+
+    const fs::path path = results_file_path(output_folder, run_name);
+    if (write_results_file(path, results)) {
+        results_path = path;
+    }
+
+    if (!failed_cases.empty()) {
+        show_failed(0);
+    }
+}
+
+void PathTester::select_next_failed()
+{
+    if (failed_cases.empty() || !run_queue.empty()) {
+        return;
+    }
+    show_failed(static_cast<size_t>(selected_failed + 1) % failed_cases.size());
+}
+
+void PathTester::show_failed(size_t index)
+{
+    selected_failed = static_cast<int32_t>(index);
+    const TestCase& test_case = failed_cases[index];
+    failed_status_text = test_case.status.value_or("");
+    // Replayed while marked as running, so the request and the map change keep the texts.
+    running = true;
+    request_case_path(test_case);
+    running = false;
+}
+
+std::string summarize_run(uint64_t passed, uint64_t failed, uint64_t visual)
+{
+    const int kinds = (passed != 0) + (failed != 0) + (visual != 0);
+    std::string text = "Out of " + std::to_string(passed + failed) + " tests: ";
+    if (passed != 0) {
+        text += std::to_string(passed) + " passed";
+        text += kinds == 3 ? ", " : kinds == 2 ? " and " : "";
+    }
+    if (failed != 0) {
+        text += std::to_string(failed) + " failed";
+        text += kinds == 3 ? ", and " : (kinds == 2 && passed == 0) ? " and " : "";
+    }
+    if (visual != 0) {
+        text += std::to_string(visual) + " additional screenshots were generated for validation";
+    }
+    return text;
+}

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/path_test_records.h"
+
+class AStarAgent;
+
+// Replays the path test files against the pather through one pathing agent,
+// one case per update, sorts the cases into passed, failed and visual, writes
+// a results file and keeps the texts the interface shows. Also runs the speed
+// test over the pairs of "Speed.txt".
+//
+// The windowed program and the headless runner drive it the same way: a run
+// request, then update() once per simulation update while is_running().
+class PathTester {
+public:
+    // Screenshot kinds of visual cases, by the test file's post-processing.
+    enum ScreenshotKind : int32_t { DIAGONAL = 0, SMOOTH = 1, RUBBER = 2, SMOOTH_RUBBER = 3 };
+    static std::string_view screenshot_prefix(int32_t kind);
+
+    // Loads every file of the working folders' tests folder and writes results
+    // to their output folder. True when at least one test file loaded.
+    bool initialize();
+    bool initialize(const std::filesystem::path& tests_folder, const std::filesystem::path& output_folder);
+
+    void set_agent(AStarAgent* pathing_agent) { agent = pathing_agent; }
+
+    void select_next_test();
+    // Selects a test file by its index; false when there is none.
+    bool select_test(size_t index);
+    void run_selected_test();
+    void run_all_tests();
+    // Steps to the next failed case of the last run, shows its message and
+    // replays its request so its path is on the map.
+    void select_next_failed();
+    bool has_several_failed() const { return failed_cases.size() > 1; }
+
+    // One step of a run: at most one case per call.
+    void update();
+
+    // 1,000 passes over the speed pairs; the report goes to
+    // "Output/SpeedTest_<time stamp>.txt" under the current directory. Returns
+    // the report's path, or an empty path when it could not be written.
+    std::filesystem::path run_speed_test();
+
+    // Empties the texts and the failed cases of the last run, unless a run is going on.
+    void reset_on_request();
+
+    bool is_running() const { return running; }
+    const std::string& get_selected_name_text() const { return selected_name_text; }
+    const std::string& get_progress_text() const { return progress_text; }
+    const std::string& get_failed_status_text() const { return failed_status_text; }
+    const std::vector<TestFile>& get_test_files() const { return test_files; }
+    const std::vector<SpeedPair>& get_speed_pairs() const { return speed_pairs; }
+    const std::vector<TestResult>& get_results() const { return results; }
+    const std::vector<TestCase>& get_failed_cases() const { return failed_cases; }
+    int32_t get_selected_file() const { return selected_file; }
+    int32_t get_selected_failed() const { return selected_failed; }
+    int32_t get_pending_screenshot() const { return pending_screenshot; }
+    uint64_t get_executed_count() const { return executed_count; }
+    uint64_t get_total_count() const { return total_count; }
+    // Files of the tests folder that could not be read (bad test files, a bad "Speed.txt").
+    const std::vector<std::filesystem::path>& get_rejected_files() const { return rejected_files; }
+    // Where the last run's results went; empty when they could not be written.
+    const std::filesystem::path& get_results_path() const { return results_path; }
+
+private:
+    struct QueuedFile {
+        size_t file = 0;
+        bool started = false;
+    };
+
+    bool begin_run();
+    void finish_run();
+    // Runs one case into `result`; true when it needs a screenshot.
+    bool run_case(const TestCase& original, TestResult& result);
+    // Sends the agent from the case's start to its goal; false when the map does not exist.
+    bool request_case_path(const TestCase& test_case);
+    void check_steps(const std::vector<GridPos>& cells, TestCase& test_case, std::string& failure) const;
+    void show_failed(size_t index);
+
+    std::vector<TestFile> test_files;
+    std::vector<SpeedPair> speed_pairs;
+    std::vector<TestCase> failed_cases;
+    std::deque<QueuedFile> run_queue;
+    std::vector<TestResult> results;
+    std::string selected_name_text;
+    std::string progress_text;
+    std::string failed_status_text;
+    std::string run_name;
+    AStarAgent* agent = nullptr;
+    int32_t selected_file = -1;
+    int32_t selected_failed = 0;
+    int32_t pending_screenshot = -1;
+    uint64_t executed_count = 0;
+    uint64_t total_count = 0;
+    bool running = false;
+
+    std::filesystem::path output_folder;
+    std::filesystem::path results_path;
+    std::vector<std::filesystem::path> rejected_files;
+};
+
+// The summary sentence of a finished run, e.g. "Out of 12 tests: 10 passed and 2 failed".
+std::string summarize_run(uint64_t passed, uint64_t failed, uint64_t visual);
+
+// The speed report: fastest and average time, then one line per pass.
+std::string format_speed_report(const std::vector<int64_t>& pass_times, int64_t fastest, uint64_t sum);
+
+// The running project's tester; created by its initialize, destroyed by its shutdown.
+extern std::unique_ptr<PathTester> path_tester;

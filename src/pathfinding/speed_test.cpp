@@ -1,0 +1,90 @@
+#include <chrono>
+#include <cstdio>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+
+#include "agents/astar_agent.h"
+#include "engine/log.h"
+#include "files/json_helpers.h"
+#include "files/timestamp.h"
+#include "pathfinding/path_tester.h"
+#include "world/terrain.h"
+
+namespace {
+
+constexpr int speed_test_passes = 1000;
+
+int64_t now_in_nanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+std::string format_speed_report(const std::vector<int64_t>& pass_times, int64_t fastest, uint64_t sum)
+{
+    std::ostringstream report;
+    const uint64_t passes = pass_times.empty() ? 1 : pass_times.size();
+    report << "Fastest: " << fastest << " microseconds\n";
+    report << "Average: " << sum / passes << " microseconds\n";
+    report << "\n";
+    report << std::left << std::setfill(' ') << std::setw(10) << "Test #" << "Microseconds\n";
+    for (size_t i = 0; i < pass_times.size(); ++i) {
+        report << std::left << std::setw(10) << (std::to_string(i + 1) + ":") << pass_times[i] << "\n";
+    }
+    return report.str();
+}
+
+std::filesystem::path PathTester::run_speed_test()
+{
+    if (!agent || !terrain) {
+        log_line("The path tester has no agent or terrain to run the speed test with");
+        return {};
+    }
+    terrain->change_map(1);
+
+    PathSettings settings = agent->get_settings();
+    settings.heuristic = 0;
+    settings.debug_coloring = false;
+    settings.method = 0;
+    settings.rubberbanding = false;
+    settings.smoothing = false;
+    settings.single_step = false;
+    agent->set_settings(settings);
+    agent->set_weight(1.01f);
+    agent->set_movement_mode(NO_MOVEMENT);
+
+    std::vector<int64_t> pass_times(speed_test_passes);
+    int64_t fastest = std::numeric_limits<int64_t>::max();
+    uint64_t sum = 0;
+    for (int64_t& elapsed : pass_times) {
+        const int64_t start = now_in_nanoseconds();
+        for (const SpeedPair& pair : speed_pairs) {
+            agent->set_position(terrain->cell_to_world(pair.start));
+            agent->request_path(terrain->cell_to_world(pair.goal), false);
+        }
+        elapsed = (now_in_nanoseconds() - start) / 1000;
+        sum += static_cast<uint64_t>(elapsed);
+        fastest = std::min(fastest, elapsed);
+    }
+
+    // Relative to the current directory, where the screenshots go too.
+    std::ostringstream name;
+    name << "Output/SpeedTest_";
+    append_timestamp(name, NameKind::NARROW);
+    name << ".txt";
+    const std::filesystem::path path = name.str();
+
+    FileHandle file = open_text_file(path, OpenMode::WRITE); // logs the path when it cannot be opened
+    if (!file) {
+        return {};
+    }
+    const std::string report = format_speed_report(pass_times, fastest, sum);
+    if (std::fwrite(report.data(), 1, report.size(), file.get()) != report.size() || std::fflush(file.get()) != 0) {
+        log_line("Error writing file " + path.string());
+        return {};
+    }
+    return path;
+}

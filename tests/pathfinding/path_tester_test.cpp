@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "files/results_file.h"
+#include "pathfinding/path_tester.h"
+#include "support/pathing_world.h"
+
+namespace {
+
+// Row 0 first. The two cells at (2, 2) and (2, 3) are walled in.
+const std::vector<std::string> ring_map{
+    "......",
+    ".####.",
+    ".#..#.",
+    ".####.",
+    "......",
+    "......",
+};
+
+struct Case {
+    int map = 0;
+    int start_row, start_col, goal_row, goal_col;
+    int cardinal = 0;
+    int diagonal = 0;
+    bool solution = true;
+    bool visual = false;
+};
+
+std::string case_json(const Case& c)
+{
+    auto pos = [](int row, int col) {
+        return "{\"Row\": " + std::to_string(row) + ", \"Col\": " + std::to_string(col) + "}";
+    };
+    return "{\"Map\": " + std::to_string(c.map) + ", \"Start\": " + pos(c.start_row, c.start_col) +
+           ", \"Goal\": " + pos(c.goal_row, c.goal_col) + ", \"Cardinal Distance\": " + std::to_string(c.cardinal) +
+           ", \"Diagonal Distance\": " + std::to_string(c.diagonal) +
+           ", \"Has Solution\": " + (c.solution ? "true" : "false") +
+           ", \"Requires Visual Confirmation\": " + (c.visual ? "true" : "false") + "}";
+}
+
+std::string test_json(const std::string& name, const std::vector<Case>& cases, bool smoothing = false,
+                      bool rubberbanding = false, const std::string& heuristic = "Octile")
+{
+    std::string text = "{\"Name\": \"" + name + "\", \"Settings\": {\"Method\": \"A*\", \"Heuristic\": \"" + heuristic +
+                       "\", \"Weight\": 1.0, \"Smoothing\": " + (smoothing ? "true" : "false") +
+                       ", \"Rubberbanding\": " + (rubberbanding ? "true" : "false") + "}, \"Expected Results\": [";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        text += (i ? ", " : "") + case_json(cases[i]);
+    }
+    return text + "]}";
+}
+
+class PathTesterTest : public PathingWorld {
+protected:
+    void TearDown() override
+    {
+        path_tester.reset();
+        PathingWorld::TearDown();
+    }
+
+    // Starts the world on `rows` and loads the tester from the folder's Tests.
+    bool load(const std::vector<std::string>& rows = ring_map)
+    {
+        start(rows);
+        std::filesystem::create_directories(folder.path / "Output");
+        path_tester = std::make_unique<PathTester>();
+        testing::internal::CaptureStdout();
+        const bool loaded = path_tester->initialize(folder.path / "Tests", folder.path / "Output");
+        agent = agents->create_pathing_agent();
+        load_log = testing::internal::GetCapturedStdout();
+        path_tester->set_agent(agent);
+        path_tester->select_next_test();
+        event_hub.subscribe(Event::PATH_TESTS_STARTED, [this] { ++started_events; });
+        event_hub.subscribe(Event::PATH_TESTS_FINISHED, [this] { ++finished_events; });
+        return loaded;
+    }
+
+    // Updates until the run is over; the number of updates it took.
+    int run_to_end()
+    {
+        testing::internal::CaptureStdout();
+        int updates = 0;
+        while (path_tester->is_running() && updates < 10000) {
+            path_tester->update();
+            ++updates;
+        }
+        run_log = testing::internal::GetCapturedStdout();
+        return updates;
+    }
+
+    static std::vector<std::string> statuses(const std::vector<TestCase>& cases)
+    {
+        std::vector<std::string> result;
+        for (const TestCase& c : cases) {
+            result.push_back(c.status.value_or("(none)"));
+        }
+        return result;
+    }
+
+    AStarAgent* agent = nullptr;
+    std::string load_log;
+    std::string run_log;
+    int started_events = 0;
+    int finished_events = 0;
+};
+
+TEST_F(PathTesterTest, InitializeReadsFilesInNameOrderAndOnlyExactSpeedTxtAsPairs)
+{
+    folder.write("Tests/b.json", test_json("B", {}));
+    folder.write("Tests/a.json", test_json("A", {{0, 5, 0, 5, 5, 5}}));
+    folder.write("Tests/speed.txt", test_json("lower case", {}));
+    folder.write("Tests/Speed.txt", R"([[{"Row": 0, "Col": 0}, {"Row": 5, "Col": 5}]])");
+    folder.write("Tests/broken.json", R"({"Name": "broken"})");
+    folder.write("Tests/nested/c.json", test_json("C", {}));
+    ASSERT_TRUE(load());
+
+    std::vector<std::string> names;
+    for (const TestFile& file : path_tester->get_test_files()) {
+        names.push_back(file.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "lower case"}));
+    ASSERT_EQ(path_tester->get_speed_pairs().size(), 1u);
+    EXPECT_EQ(path_tester->get_speed_pairs()[0].goal, (GridPos{.col = 5, .row = 5}));
+    ASSERT_EQ(path_tester->get_rejected_files().size(), 1u);
+    EXPECT_EQ(path_tester->get_rejected_files()[0].filename(), "broken.json");
+    EXPECT_EQ(path_tester->get_selected_file(), 0);
+    EXPECT_EQ(path_tester->get_selected_name_text(), "A");
+    EXPECT_TRUE(load_log.starts_with("    Initializing Path Testing System...\n")) << load_log;
+
+    path_tester->select_next_test();
+    path_tester->select_next_test();
+    path_tester->select_next_test();
+    EXPECT_EQ(path_tester->get_selected_name_text(), "A"); // wraps around
+}
+
+TEST_F(PathTesterTest, WithoutTestFilesInitializeFails)
+{
+    folder.write("Tests/Speed.txt", "[]");
+    EXPECT_FALSE(load());
+}
+
+TEST_F(PathTesterTest, RunsOneCasePerUpdateSortsTheCasesAndWritesTheResults)
+{
+    folder.write("Tests/a.json", test_json("Ring", {
+        {0, 5, 0, 5, 5, 5, 0},                // straight along the top row: passes
+        {0, 5, 0, 5, 2, 2, 0, false},         // expects no path, but there is one
+        {0, 0, 0, 2, 2, 0, 0, false},         // walled in: passes
+        {0, 4, 0, 0, 5, 0, 0, true, true},    // visual
+        {0, 0, 0, 2, 3, 4, 0, true},          // walled in, but a path is expected
+        {0, 0, 0, 0, 5, 3, 0, true},          // expects 3 straight steps, the path has 5
+    }));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(agent->get_single_step()); // a new agent steps; the run turns that off
+
+    path_tester->run_selected_test();
+    EXPECT_TRUE(path_tester->is_running());
+    EXPECT_EQ(started_events, 1);
+    EXPECT_EQ(agent->get_movement_mode(), NO_MOVEMENT);
+    EXPECT_EQ(path_tester->get_total_count(), 6u);
+
+    for (uint64_t executed = 1; executed <= 6; ++executed) {
+        path_tester->update();
+        EXPECT_EQ(path_tester->get_executed_count(), executed);
+        EXPECT_EQ(path_tester->get_progress_text(), std::to_string(executed) + " of 6 tests have been executed");
+    }
+    EXPECT_FALSE(agent->get_single_step());
+    EXPECT_FALSE(agent->get_settings().smoothing);
+    EXPECT_EQ(run_to_end(), 2); // one update notices the file is done, one finishes the run
+    EXPECT_EQ(finished_events, 1);
+
+    ASSERT_EQ(path_tester->get_results().size(), 1u);
+    const TestResult& result = path_tester->get_results()[0];
+    EXPECT_EQ(statuses(result.passed), (std::vector<std::string>{"Passed: Path is equivalent to expected",
+                                                                 "Passed: No path was found to impossible goal"}));
+    EXPECT_EQ(statuses(result.failed),
+              (std::vector<std::string>{"Failed: A path was found for an impossible goal",
+                                        "Failed: A path was not found for a valid goal",
+                                        "Failed: Path is not optimal for heuristic and weight"}));
+    EXPECT_EQ(statuses(result.visual), (std::vector<std::string>{"(none)"}));
+    // A checked path reports its own steps; an unchecked one keeps the expected counts.
+    EXPECT_EQ(result.failed[2].cardinal_distance, 5);
+    EXPECT_EQ(result.failed[1].cardinal_distance, 4);
+    EXPECT_EQ(path_tester->get_progress_text(),
+              "Out of 5 tests: 2 passed, 3 failed, and 1 additional screenshots were generated for validation");
+
+    // The results file holds exactly what the results say.
+    const std::filesystem::path written = path_tester->get_results_path();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.parent_path(), folder.path / "Output");
+    EXPECT_TRUE(written.filename().string().starts_with("Ring_"));
+    std::ostringstream text;
+    text << std::ifstream(written).rdbuf();
+    EXPECT_EQ(text.str(), format_results(path_tester->get_results()));
+
+    // The first failed case is shown and replayed.
+    EXPECT_EQ(path_tester->get_failed_cases().size(), 3u);
+    EXPECT_EQ(path_tester->get_failed_status_text(), "Failed: A path was found for an impossible goal");
+    EXPECT_EQ(agent->get_position(), centre(5, 0));
+    EXPECT_EQ(agent->get_query().goal, centre(5, 2));
+    EXPECT_FALSE(agent->get_query().path.empty());
+}
+
+TEST_F(PathTesterTest, SummaryOfThreeFailedAndTwoVisualCases)
+{
+    folder.write("Tests/a.json", test_json("Mixed", {
+        {0, 5, 0, 5, 1, 0, 0, false},
+        {0, 5, 0, 5, 2, 0, 0, false},
+        {0, 5, 0, 5, 3, 0, 0, false},
+        {0, 5, 0, 5, 4, 1, 0, true, true},
+        {0, 5, 0, 5, 5, 1, 0, true, true},
+    }));
+    ASSERT_TRUE(load());
+    path_tester->run_all_tests();
+    run_to_end();
+    EXPECT_EQ(path_tester->get_progress_text(),
+              "Out of 3 tests: 3 failed and 2 additional screenshots were generated for validation");
+}
+
+TEST_F(PathTesterTest, PointsInOneCellFailUnlessTheCaseIsVisual)
+{
+    // Smoothing puts several points of a straight four-cell path into each cell.
+    folder.write("Tests/a.json", test_json("Smooth", {
+        {0, 5, 0, 5, 3, 3, 0},
+        {0, 5, 0, 5, 3, 3, 0, true, true},
+        {0, 5, 0, 5, 1, 1, 0},  // two cells: nothing to smooth, the check applies as usual
+    }, true));
+    // Rubberbanding leaves the two ends of a straight run.
+    folder.write("Tests/b.json", test_json("Rubber", {{0, 5, 0, 5, 5, 5, 0}}, false, true));
+    ASSERT_TRUE(load());
+    path_tester->run_all_tests();
+    run_to_end();
+
+    const TestResult& smooth = path_tester->get_results()[0];
+    EXPECT_EQ(statuses(smooth.failed),
+              (std::vector<std::string>{"Failed: Two consecutive points in the path are the same"}));
+    EXPECT_EQ(smooth.visual.size(), 1u);
+    EXPECT_EQ(statuses(smooth.passed), (std::vector<std::string>{"Passed: Path is equivalent to expected"}));
+    EXPECT_EQ(statuses(path_tester->get_results()[1].failed),
+              (std::vector<std::string>{"Failed: Two consecutive points in the path are not neighbors"}));
+}
+
+TEST_F(PathTesterTest, VisualCasesAskForTheScreenshotOfTheirSettingsAtTheNextUpdate)
+{
+    struct Kind {
+        bool smoothing, rubberbanding;
+        const char* prefix;
+    };
+    const Kind kinds[] = {
+        {false, false, "Diagonal_"}, {true, false, "Smooth_"}, {false, true, "Rubber_"}, {true, true, "Smooth_Rubber_"}};
+    for (size_t i = 0; i < 4; ++i) {
+        folder.write("Tests/" + std::to_string(i) + ".json",
+                     test_json(kinds[i].prefix, {{0, 5, 0, 5, 5, 5, 0, true, true}}, kinds[i].smoothing,
+                               kinds[i].rubberbanding));
+    }
+    ASSERT_TRUE(load());
+    path_tester->run_all_tests();
+    path_tester->update(); // the first visual case
+    EXPECT_EQ(path_tester->get_pending_screenshot(), 0);
+    EXPECT_TRUE(frames->screenshots().empty());
+    path_tester->update(); // takes it (after the frame in between) and notices the file is done
+    EXPECT_EQ(frames->screenshots(), (std::vector<std::string>{"Diagonal_"}));
+    run_to_end();
+    EXPECT_EQ(frames->screenshots(), (std::vector<std::string>{"Diagonal_", "Smooth_", "Rubber_", "Smooth_Rubber_"}));
+    EXPECT_EQ(path_tester->get_pending_screenshot(), -1);
+}
+
+TEST_F(PathTesterTest, RunRequestDuringARunIsRefused)
+{
+    folder.write("Tests/a.json", test_json("A", {{0, 5, 0, 5, 5, 5, 0}}));
+    folder.write("Tests/b.json", test_json("B", {{0, 5, 0, 5, 4, 4, 0}, {0, 5, 0, 5, 3, 3, 0}}));
+    ASSERT_TRUE(load());
+    path_tester->run_all_tests();
+    testing::internal::CaptureStdout();
+    path_tester->run_selected_test();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Attemped to run test while another test is in progress, ignoring request\n");
+    EXPECT_EQ(path_tester->get_total_count(), 3u);
+    run_to_end();
+    EXPECT_EQ(path_tester->get_results().size(), 2u);
+    EXPECT_EQ(started_events, 1);
+}
+
+TEST_F(PathTesterTest, NextFailedTestShowsAndReplaysEachFailureInTurn)
+{
+    folder.write("Tests/a.json", test_json("Failing", {
+        {0, 5, 0, 5, 1, 0, 0, false},
+        {0, 4, 0, 4, 5, 0, 0, true},
+        {0, 0, 0, 2, 2, 0, 0, true},
+    }));
+    ASSERT_TRUE(load());
+    path_tester->run_all_tests();
+    run_to_end();
+    ASSERT_TRUE(path_tester->has_several_failed());
+    EXPECT_EQ(path_tester->get_selected_failed(), 0);
+
+    testing::internal::CaptureStdout();
+    path_tester->select_next_failed();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(path_tester->get_selected_failed(), 1);
+    EXPECT_EQ(path_tester->get_failed_status_text(), "Failed: Path is not optimal for heuristic and weight");
+    EXPECT_EQ(agent->get_position(), centre(4, 0));
+    EXPECT_EQ(agent->get_query().goal, centre(4, 5));
+    EXPECT_EQ(agent->get_query().path.size(), 6u);
+    EXPECT_FALSE(path_tester->get_progress_text().empty()); // the replay keeps the texts
+
+    path_tester->select_next_failed();
+    EXPECT_EQ(path_tester->get_failed_status_text(), "Failed: A path was not found for a valid goal");
+    EXPECT_TRUE(agent->get_query().path.empty());
+    path_tester->select_next_failed();
+    EXPECT_EQ(path_tester->get_selected_failed(), 0);
+    EXPECT_EQ(path_tester->get_failed_status_text(), "Failed: A path was found for an impossible goal");
+}
+
+TEST_F(PathTesterTest, AnotherRequestOrMapChangeClearsTheTextsOutsideARun)
+{
+    folder.write("Tests/a.json", test_json("A", {{0, 5, 0, 5, 1, 0, 0, false}, {0, 5, 0, 5, 2, 0, 0, false}}));
+    ASSERT_TRUE(load());
+    path_tester->run_all_tests();
+    run_to_end();
+    ASSERT_EQ(path_tester->get_failed_cases().size(), 2u);
+
+    agent->request_path(centre(0, 0), true);
+    EXPECT_EQ(path_tester->get_progress_text(), "");
+    EXPECT_EQ(path_tester->get_failed_status_text(), "");
+    EXPECT_TRUE(path_tester->get_failed_cases().empty());
+    EXPECT_FALSE(path_tester->has_several_failed());
+
+    path_tester->run_all_tests();
+    run_to_end();
+    ASSERT_FALSE(path_tester->get_progress_text().empty());
+    testing::internal::CaptureStdout();
+    terrain->change_map(1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(path_tester->get_progress_text(), "");
+    EXPECT_TRUE(path_tester->get_failed_cases().empty());
+}
+
+TEST_F(PathTesterTest, CasesOnMissingMapsOrWithGoalsOffTheMap)
+{
+    folder.write("Tests/a.json", test_json("Edges", {
+        {0, 5, 0, 5, 5, 5, 0},               // leaves a path on the agent
+        {0, 5, 0, 9, 9, 0, 0, false},        // goal off the map: the agent ignores it, no path
+        {9, 5, 0, 5, 5, 5, 0},               // there is no map 9
+        {-1, 5, 0, 5, 5, 5, 0},
+    }));
+    ASSERT_TRUE(load());
+    path_tester->run_all_tests();
+    run_to_end();
+    const TestResult& result = path_tester->get_results()[0];
+    EXPECT_EQ(statuses(result.passed), (std::vector<std::string>{"Passed: Path is equivalent to expected",
+                                                                 "Passed: No path was found to impossible goal"}));
+    EXPECT_EQ(statuses(result.failed),
+              (std::vector<std::string>{"Failed: Map 9 does not exist", "Failed: Map -1 does not exist"}));
+}
+
+// The speed report goes to "Output/" under the current directory.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::filesystem::path& folder) : saved(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentDirectory() { std::filesystem::current_path(saved); }
+
+private:
+    std::filesystem::path saved;
+};
+
+TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
+{
+    folder.write("Tests/a.json", test_json("A", {}));
+    folder.write("Tests/Speed.txt", R"([[{"Row": 0, "Col": 0}, {"Row": 0, "Col": 1}],
+                                        [{"Row": 0, "Col": 0}, {"Row": 0, "Col": 0}]])");
+    ASSERT_TRUE(load());
+    agent->toggle_smoothing();
+    agent->set_weight(0.5f);
+    int searches = 0;
+    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
+
+    std::filesystem::path report;
+    {
+        CurrentDirectory here(folder.path);
+        testing::internal::CaptureStdout();
+        report = path_tester->run_speed_test();
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(searches, 2000);
+    EXPECT_EQ(terrain->get_current_map(), 1);
+    const PathSettings& settings = agent->get_settings();
+    EXPECT_EQ(settings.heuristic, 0);
+    EXPECT_EQ(settings.weight, 1.01f);
+    EXPECT_EQ(agent->get_weight_text(), "1.01");
+    EXPECT_FALSE(settings.debug_coloring || settings.smoothing || settings.rubberbanding || settings.single_step);
+    EXPECT_EQ(agent->get_movement_mode(), NO_MOVEMENT);
+
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.parent_path(), "Output");
+    EXPECT_TRUE(report.filename().string().starts_with("SpeedTest_"));
+    std::ifstream file(folder.path / report);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1004u);
+    EXPECT_TRUE(lines[0].starts_with("Fastest: "));
+    EXPECT_EQ(lines[3], "Test #    Microseconds");
+    EXPECT_TRUE(lines[10].starts_with("7:        ")) << lines[10];
+}
+
+TEST_F(PathTesterTest, SpeedReportThatCannotBeWrittenIsNamedInTheLog)
+{
+    folder.write("Tests/a.json", test_json("A", {}));
+    ASSERT_TRUE(load());
+    ScratchFolder elsewhere; // no Output folder here
+    std::string log;
+    std::filesystem::path report;
+    {
+        CurrentDirectory here(elsewhere.path);
+        testing::internal::CaptureStdout();
+        report = path_tester->run_speed_test();
+        log = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_TRUE(report.empty());
+    EXPECT_NE(log.find("Error opening file Output/SpeedTest_"), std::string::npos) << log;
+}
+
+} // namespace
