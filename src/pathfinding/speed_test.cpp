@@ -70,12 +70,12 @@ std::filesystem::path PathTester::run_speed_test()
         fastest = std::min(fastest, elapsed);
     }
 
-    // Relative to the current directory, where the screenshots go too.
+    // In the working folders' Output, next to the results files and screenshots.
     std::ostringstream name;
-    name << "Output/SpeedTest_";
+    name << "SpeedTest_";
     append_timestamp(name, NameKind::NARROW);
     name << ".txt";
-    const std::filesystem::path path = name.str();
+    const std::filesystem::path path = output_folder / name.str();
 
     FileHandle file = open_text_file(path, OpenMode::WRITE); // logs the path when it cannot be opened
     if (!file) {

@@ -359,19 +359,6 @@ TEST_F(PathTesterTest, CasesOnMissingMapsOrWithGoalsOffTheMap)
               (std::vector<std::string>{"Failed: Map 9 does not exist", "Failed: Map -1 does not exist"}));
 }
 
-// The speed report goes to "Output/" under the current directory.
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const std::filesystem::path& folder) : saved(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~CurrentDirectory() { std::filesystem::current_path(saved); }
-
-private:
-    std::filesystem::path saved;
-};
-
 TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
 {
     folder.write("Tests/a.json", test_json("A", {}));
@@ -383,13 +370,9 @@ TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
     int searches = 0;
     event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
 
-    std::filesystem::path report;
-    {
-        CurrentDirectory here(folder.path);
-        testing::internal::CaptureStdout();
-        report = path_tester->run_speed_test();
-        testing::internal::GetCapturedStdout();
-    }
+    testing::internal::CaptureStdout();
+    const std::filesystem::path report = path_tester->run_speed_test();
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(searches, 2000);
     EXPECT_EQ(terrain->get_current_map(), 1);
     const PathSettings& settings = agent->get_settings();
@@ -400,9 +383,9 @@ TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
     EXPECT_EQ(agent->get_movement_mode(), NO_MOVEMENT);
 
     ASSERT_FALSE(report.empty());
-    EXPECT_EQ(report.parent_path(), "Output");
+    EXPECT_EQ(report.parent_path(), folder.path / "Output");
     EXPECT_TRUE(report.filename().string().starts_with("SpeedTest_"));
-    std::ifstream file(folder.path / report);
+    std::ifstream file(report);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) {
         lines.push_back(line);
@@ -417,17 +400,13 @@ TEST_F(PathTesterTest, SpeedReportThatCannotBeWrittenIsNamedInTheLog)
 {
     folder.write("Tests/a.json", test_json("A", {}));
     ASSERT_TRUE(load());
-    ScratchFolder elsewhere; // no Output folder here
-    std::string log;
-    std::filesystem::path report;
-    {
-        CurrentDirectory here(elsewhere.path);
-        testing::internal::CaptureStdout();
-        report = path_tester->run_speed_test();
-        log = testing::internal::GetCapturedStdout();
-    }
+    std::filesystem::remove_all(folder.path / "Output");
+    testing::internal::CaptureStdout();
+    const std::filesystem::path report = path_tester->run_speed_test();
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(report.empty());
-    EXPECT_NE(log.find("Error opening file Output/SpeedTest_"), std::string::npos) << log;
+    const std::string expected = "Error opening file " + (folder.path / "Output" / "SpeedTest_").string();
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
 }
 
 } // namespace
