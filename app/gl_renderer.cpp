@@ -130,9 +130,6 @@ void GlRenderer::resize(int new_width, int new_height)
     if (ui) {
         ui->on_window_resize(UISize{width, height});
     }
-    if (on_client_resize) {
-        on_client_resize(width, height);
-    }
 }
 
 void GlRenderer::set_presentation_pacing(bool on)
@@ -155,9 +152,6 @@ void GlRenderer::begin_frame()
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (scene.meshes) {
-        scene.meshes();
-    }
 }
 
 void GlRenderer::draw_agent_model(const glm::mat4& world, const glm::vec4& color)
@@ -168,15 +162,13 @@ void GlRenderer::draw_agent_model(const glm::mat4& world, const glm::vec4& color
 
 void GlRenderer::draw_cells(const std::vector<CellInstance>& instances)
 {
+    cell_instances = instances.size();
     cells->draw(instances, get_view(), get_projection(), cell_size);
 }
 
 void GlRenderer::begin_sprites()
 {
     sprites->begin();
-    if (scene.sprites) {
-        scene.sprites();
-    }
 }
 
 void GlRenderer::draw_sprite(UiTexture texture, const PixelRect& rect, const glm::vec4& tint)
@@ -199,9 +191,6 @@ void GlRenderer::end_sprites()
 void GlRenderer::begin_text()
 {
     text->begin();
-    if (scene.text) {
-        scene.text();
-    }
 }
 
 void GlRenderer::draw_text(const std::string& string, const TextRect& rect, int format, int brush)
@@ -216,13 +205,14 @@ void GlRenderer::end_text()
 
 void GlRenderer::draw_lines(const std::vector<LineVertex>& lines)
 {
+    line_vertices = lines.size();
     debug->draw(lines, last_view_projection());
 }
 
 void GlRenderer::present()
 {
-    draw_calls = {cells->draw_calls_last_frame(), debug->draw_calls_last_frame(), sprites->draw_calls_last_frame(),
-                  text->draw_calls_last_frame(), agent_draws};
+    frame_counts = {cells->draw_calls_last_frame(), debug->draw_calls_last_frame(), sprites->draw_calls_last_frame(),
+                  text->draw_calls_last_frame(), agent_draws, cell_instances, line_vertices};
     in_frame = false;
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_buffer);

@@ -1,6 +1,5 @@
 #pragma once
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include <SDL.h>
@@ -33,18 +32,8 @@ public:
     bool load_agent_mesh() { return agent_model->load(); }
 
     // The window's size changed; the very first call only marks the creation-time size as seen.
+    // The interface re-anchors on every call.
     void resize(int width, int height);
-    // Called after every change of the client size (the user interface re-anchors).
-    void set_client_resize_listener(std::function<void(int, int)> listener) { on_client_resize = std::move(listener); }
-
-    // Development aid: a scene that draws straight through the drawing interface
-    // in the frame's passes (meshes and arrows, sprites, text). Empty functions: none.
-    struct ScenePasses {
-        std::function<void()> meshes;
-        std::function<void()> sprites;
-        std::function<void()> text;
-    };
-    void set_scene_passes(ScenePasses passes) { scene = std::move(passes); }
 
     // Presentation waits for the display (swap interval 1) or, where that is not
     // available, is paced to 60 frames per second; switching pacing off runs uncapped.
@@ -61,15 +50,17 @@ public:
     void draw_text(const std::string& text, const TextRect& rect, int format, int brush) override;
     bool take_screenshot(const std::string& prefix) override;
 
-    // Draw calls of the last frame, by pass (cells, lines, sprites, text, agents).
-    struct DrawCalls {
+    // Draw calls of the last frame, by pass, and what the cell and line passes drew.
+    struct FrameCounts {
         int cells = 0;
         int lines = 0;
         int sprites = 0;
         int text = 0;
         int agents = 0;
+        size_t cell_instances = 0;
+        size_t line_vertices = 0;
     };
-    DrawCalls last_draw_calls() const { return draw_calls; }
+    FrameCounts last_frame_counts() const { return frame_counts; }
 
 protected:
     void begin_frame() override;
@@ -90,7 +81,6 @@ private:
     int width = 0;
     int height = 0;
     bool resize_seen = false;
-    std::function<void(int, int)> on_client_resize;
 
     GLuint frame_buffer = 0;
     GLuint color_buffer = 0;
@@ -106,8 +96,9 @@ private:
     std::unique_ptr<DebugRenderer> debug = std::make_unique<DebugRenderer>();
     std::unique_ptr<AgentModel> agent_model = std::make_unique<AgentModel>();
 
-    ScenePasses scene;
-    DrawCalls draw_calls;
+    FrameCounts frame_counts;
     int agent_draws = 0;
+    size_t cell_instances = 0;
+    size_t line_vertices = 0;
     bool in_frame = false;
 };

@@ -34,7 +34,7 @@ std::optional<glm::mat4> Renderer::camera_view()
 void Renderer::render(Project* project)
 {
     projection = perspective(client_width(), client_height());
-    view = camera_view().value_or(fallback_view.value_or(default_view()));
+    view = camera_view().value_or(default_view());
     view_projection = projection * view;
 
     begin_frame();

@@ -50,10 +50,6 @@ public:
     static glm::mat4 default_view();
     static glm::mat4 perspective(int width, int height);
 
-    // Development aid: the view used instead of the default view while the
-    // running project has no camera (the development scene).
-    void set_fallback_view(std::optional<glm::mat4> fallback) { fallback_view = fallback; }
-
 protected:
     // Frame passes, in the order render() calls them.
     virtual void begin_frame() = 0;                                  // clear colour, depth, stencil
@@ -69,7 +65,6 @@ private:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     glm::mat4 view_projection{1.0f};
-    std::optional<glm::mat4> fallback_view;
     std::vector<CellInstance> cell_instances;
     std::vector<LineVertex> line_vertices;
 };

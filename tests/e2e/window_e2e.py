@@ -214,6 +214,14 @@ class Program:
 
 # --- Where things appear on screen -----------------------------------------------
 
+# The camera agent's start pose and the frame's projection.
+CAMERA_POSITION = (40.0, 145.0, 50.0)
+CAMERA_PITCH, CAMERA_YAW, CAMERA_ROLL = 1.5009800, math.pi / 2, 0.0
+FIELD_OF_VIEW = math.pi / 4
+MAP_SIDE = 40  # the built-in map
+CELL = 100.0 / MAP_SIDE
+
+
 def sub(a, b): return [a[i] - b[i] for i in range(3)]
 def dot(a, b): return sum(a[i] * b[i] for i in range(3))
 def cross(a, b): return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
@@ -224,25 +232,49 @@ def normalise(a):
     return [c / length for c in a]
 
 
+def rotate(v, pitch, yaw, roll):
+    """v turned about z by roll, then about x by pitch, then about y by yaw."""
+    x, y, z = v
+    x, y = x * math.cos(roll) - y * math.sin(roll), x * math.sin(roll) + y * math.cos(roll)
+    y, z = y * math.cos(pitch) - z * math.sin(pitch), y * math.sin(pitch) + z * math.cos(pitch)
+    x, z = x * math.cos(yaw) + z * math.sin(yaw), -x * math.sin(yaw) + z * math.cos(yaw)
+    return [x, y, z]
+
+
 def to_screen(point, width, height):
-    """Pixel of a world point seen by the scenes' camera (position (40, 145, 50),
-    pitch 1.50098, yaw pi/2), perspective pi/4, near 1, far 200."""
-    eye = [40.0, 145.0, 50.0]
-    pitch = 1.5009800
-    forward = [math.cos(pitch), -math.sin(pitch), 0.0]  # (0, 0, 1) pitched, then turned by pi/2
-    f = normalise(forward)
+    """Client pixel of a world point: right-handed look-at from the camera along
+    its forward vector with up +y, then the perspective projection."""
+    f = normalise(rotate([0.0, 0.0, 1.0], CAMERA_PITCH, CAMERA_YAW, CAMERA_ROLL))
     s = normalise(cross(f, [0.0, 1.0, 0.0]))
     u = cross(s, f)
-    rel = sub(point, eye)
+    rel = sub(point, CAMERA_POSITION)
     view = [dot(s, rel), dot(u, rel), -dot(f, rel)]
-    tan_half = math.tan(math.pi / 8)
+    tan_half = math.tan(FIELD_OF_VIEW / 2)
     x_ndc = view[0] / (width / height * tan_half) / -view[2]
     y_ndc = view[1] / tan_half / -view[2]
     return int((x_ndc + 1) / 2 * width), int((1 - y_ndc) / 2 * height)
 
 
 def cell_pixel(row, col, width=1024, height=768, y=0.0):
-    return to_screen([(row + 0.5) * 2.5, y, (col + 0.5) * 2.5], width, height)
+    """Rows run along x, columns along z; a cell's centre is half a cell in."""
+    return to_screen([(row + 0.5) * CELL, y, (col + 0.5) * CELL], width, height)
+
+
+def outside_map(width=1024, height=768):
+    """Points a few cells beyond the left, right and bottom edges of the map."""
+    return [cell_pixel(20, -6, width, height), cell_pixel(20, MAP_SIDE + 5, width, height),
+            cell_pixel(-3, 20, width, height)]
+
+
+def reset_button_rect(width, height):
+    """The 128 x 32 button anchored to the top-right corner with offset (-90, 32)."""
+    cx, cy = width - 90, 32
+    return cx - 64, cy - 16, cx + 64, cy + 16
+
+
+def parse_cell(text):
+    row, col = re.fullmatch(r"\[(-?\d+), (-?\d+)\]", text).groups()
+    return int(row), int(col)
 
 
 def find_pixel(image, centre, radius, predicate):
@@ -262,16 +294,34 @@ def describe(image, point):
     return "%s at %s" % (image.pixel(*point), point)
 
 
+def is_red(c):
+    return c[0] > 200 and c[1] < 60 and c[2] < 60
+
+
+def check_button(image, width, height):
+    """Dark text on the button's face, inside the rectangle the anchor gives."""
+    left, top, right, bottom = reset_button_rect(width, height)
+    dark = face = 0
+    for y in range(top + 3, bottom - 3):
+        for x in range(left + 6, right - 6):
+            r, g, b = image.pixel(x, y)
+            dark += (r + g + b) < 200
+            face += (r + g + b) >= 200 and abs(b - CLEAR[2]) > 20
+    check(dark > 40, "too few text pixels in the button at %s (%d)" % ((left, top, right, bottom), dark))
+    check(face > 1500, "the button face is missing at %s (%d face pixels)" % ((left, top, right, bottom), face))
+
+
 # --- Cases -------------------------------------------------------------------------
 
 def case_picture(args, display):
     program = Program(args, display).start()
     try:
+        mark = program.line_count()
         image, path = program.screenshot()
         check((image.width, image.height) == (1024, 768), "screenshot is %dx%d" % (image.width, image.height))
 
-        for corner in [(5, 400), (1015, 400), (512, 5), (300, 760)]:
-            check(image.pixel(*corner) == CLEAR, "outside the map should be the clear colour: " + describe(image, corner))
+        for point in outside_map():
+            check(image.pixel(*point) == CLEAR, "outside the map should be the clear colour: " + describe(image, point))
 
         cells = [
             ((38, 12), (0, 0, 0), "wall"),
@@ -285,25 +335,20 @@ def case_picture(args, display):
             point = cell_pixel(row, col)
             check(near(image.pixel(*point), colour), "%s at cell [%d, %d]: %s" % (what, row, col, describe(image, point)))
 
-        # The green agent at cell [33, 20], seen from above: its lit colour covers the cell.
+        # The green agent standing at cell [33, 20], seen from above: its lit
+        # colour around the top of the mannequin (7.5 units tall on this map).
         agent = cell_pixel(33, 20, y=6.5)
-        hit = find_pixel(image, agent, 6, lambda c: c[1] > 180 and c[0] < 100 and c[2] < 120)
+        hit = find_pixel(image, agent, 6, lambda c: c[1] > 150 and c[0] < 100 and c[2] < 120)
         check(hit, "no green agent pixel near %s" % (agent,))
 
-        # The first arrow's shaft, from cell [6, 4] to [6, 9], is pure red.
-        shaft = to_screen([6.5 * 2.5, 0.0, 7.0 * 2.5], 1024, 768)
-        check(find_pixel(image, shaft, 3, lambda c: c[0] > 200 and c[1] < 60 and c[2] < 60),
-              "no red arrow pixel near %s" % (shaft,))
+        # The walker's path ends in an arrow whose head is the goal cell's centre.
+        walks = [line for line in program.lines[:mark] if line.startswith("Dev scene: walker from")]
+        check(walks, "the walker did not set off")
+        goal = parse_cell(re.search(r" to (\[[-\d, ]+\]),", walks[-1]).group(1))
+        head = cell_pixel(*goal)
+        check(find_pixel(image, head, 2, is_red), "no red arrow pixel at the walker's goal %s, %s" % (goal, head))
 
-        # The button at the bottom-right corner: light face with dark text inside.
-        dark = light = 0
-        for y in range(712 + 4, 752 - 4):
-            for x in range(848 + 6, 1008 - 6):
-                r, g, b = image.pixel(x, y)
-                dark += (r + g + b) < 200
-                light += (r + g + b) > 600
-        check(dark > 40, "too few text pixels in the button (%d)" % dark)
-        check(light > 1500, "the button face is missing (%d light pixels)" % light)
+        check_button(image, 1024, 768)
 
         # Two screenshots in one second get the repeat counters 0 and 1; without
         # the output folder the failure is logged with the path.
@@ -355,24 +400,45 @@ def case_input(args, display):
         program.wait_for(r"^Dev scene: key 56 released$", after=letter)
         program.wait_for(r"^Dev scene: key 66 released$", after=mark)
 
-        # A click on a map cell reaches the left-button binding and lands on that cell.
-        x, y = cell_pixel(30, 20)
-        mark = program.line_count()
-        display.xdotool("mousemove", "--window", program.window, str(x), str(y), "click", "1")
-        line = program.lines[program.wait_for(r"^Dev scene: mouse 0 pressed at", after=mark)]
-        check("over cell [30, 20]" in line, "click on cell [30, 20] was logged as: " + line)
-        program.wait_for(r"^Dev scene: mouse 0 released$", after=mark)
+        # Clicks on map cells reach the left-button binding and land on those cells.
+        for (row, col), tile in [((30, 20), "NO TILE"), ((27, 8), "ORANGE DOOR"), ((38, 12), "WALL")]:
+            x, y = cell_pixel(row, col)
+            mark = program.line_count()
+            display.xdotool("mousemove", "--window", program.window, str(x), str(y), "click", "1")
+            line = program.lines[program.wait_for(r"^Dev scene: mouse 0 pressed at", after=mark)]
+            check(line.endswith("over cell [%d, %d] (%s)" % (row, col, tile)),
+                  "click on cell [%d, %d] was logged as: %s" % (row, col, line))
+            program.wait_for(r"^Dev scene: mouse 0 released$", after=mark)
 
-        # Right button, then a click on the button.
+        # The right button reaches its binding too.
         mark = program.line_count()
         display.xdotool("click", "3")
         program.wait_for(r"^Dev scene: mouse 1 pressed at", after=mark)
+
+        # A click on the button goes to the interface, not to the bindings, and
+        # re-creates the scene with one set of bindings.
+        left, top, right, bottom = reset_button_rect(1024, 768)
+        display.xdotool("mousemove", "--window", program.window, str((left + right) // 2), str((top + bottom) // 2))
+        # The interface tracks the hover at the start of an update, from the cursor
+        # the previous update polled: two updates later it has seen the move.
+        program.updates()
+        program.updates()
         mark = program.line_count()
-        display.xdotool("mousemove", "--window", program.window, "928", "732", "click", "1")
-        program.wait_for(r"^Dev scene: Reset Scene clicked$", after=mark)
+        display.xdotool("click", "1")
+        clicked = program.wait_for(r"^Dev scene: Reset Scene clicked$", after=mark)
+        check(not any(l.startswith("Dev scene: mouse 0 pressed") for l in program.lines[mark:clicked]),
+              "the click on the button reached the bindings")
+        down = program.wait_for(r"^Shutting Down Development Scene\.\.\.$", after=clicked)
+        up = program.wait_for(r"^Initializing Development Scene\.\.\.$", after=down)
+        program.wait_for(r"^Dev scene: ready$", after=up)
+        mark = program.line_count()
+        program.key("a")
+        program.wait_for(r"^Dev scene: key 42 released$", after=mark)
+        presses = [l for l in program.lines[mark:] if l == "Dev scene: key 42 pressed"]
+        check(len(presses) == 1, "one press of A was logged %d times after the reset" % len(presses))
 
         program.quit()
-        print("input: %d keys, Alt+X and three clicks arrived" % len(KEYS))
+        print("input: %d keys, Alt+X, five clicks and a reset arrived" % len(KEYS))
     finally:
         program.close()
 
@@ -385,15 +451,18 @@ def case_resize(args, display):
         check(code == 0, "xdotool windowsize failed")
         resized = program.wait_for(r"^Resizing window\.\.\.$", after=mark)
         program.wait_for(r"^Creating rendering resources\.\.\.$", after=resized)
-        program.wait_for(r"^Dev scene: interface anchored to 800 x 600$", after=resized)
+        mark = program.line_count()
+        program.key("i", window=True)
+        line = program.lines[program.wait_for(r"^Dev scene: window \d+ x \d+, button at", after=mark)]
+        expected = "Dev scene: window 800 x 600, button at %d, %d to %d, %d" % reset_button_rect(800, 600)
+        check(line == expected, "the interface after the resize: %r, expected %r" % (line, expected))
 
         image, _ = program.screenshot()
         check((image.width, image.height) == (800, 600), "screenshot after resize is %dx%d" % (image.width, image.height))
-        # The button follows the bottom-right corner: (624, 544) to (784, 584).
-        dark = sum(1 for y in range(548, 580) for x in range(630, 778) if sum(image.pixel(x, y)) < 200)
-        check(dark > 40, "no button text at the re-anchored place (%d dark pixels)" % dark)
+        check_button(image, 800, 600)
         check(near(image.pixel(*cell_pixel(38, 12, 800, 600)), (0, 0, 0)), "the wall moved with the new projection")
-        check(image.pixel(5, 300) == CLEAR, "clear colour expected at the left edge")
+        for point in outside_map(800, 600):
+            check(image.pixel(*point) == CLEAR, "clear colour expected outside the map: " + describe(image, point))
 
         # The same size again changes nothing.
         mark = program.line_count()
@@ -405,7 +474,8 @@ def case_resize(args, display):
         program.process.terminate()
         check(program.process.wait(timeout=WAIT) == 0, "exit code after SIGTERM should be 0")
         program.reader.join(timeout=10)
-        check(program.lines[-1] == "Shutting Down Development Scene...", "the scene was not shut down on SIGTERM")
+        check("Shutting Down Development Scene..." in program.lines and
+              program.lines[-1] == "    Shutting Down Terrain System...", "the scene was not shut down on SIGTERM")
         print("resize: re-anchored at 800 x 600")
     finally:
         program.close()
@@ -438,8 +508,11 @@ def case_minimise(args, display):
         # The window manager keeps the window at least 320 x 200.
         mark = program.line_count()
         display.xdotool("windowsize", program.window, "100", "80")
-        line = program.lines[program.wait_for(r"^Dev scene: interface anchored to \d+ x \d+$", after=mark)]
-        width, height = map(int, re.findall(r"\d+", line))
+        program.wait_for(r"^Resizing window\.\.\.$", after=mark)
+        mark = program.line_count()
+        program.key("i", window=True)
+        line = program.lines[program.wait_for(r"^Dev scene: window \d+ x \d+,", after=mark)]
+        width, height = map(int, re.search(r"window (\d+) x (\d+)", line).groups())
         check(width >= 320 and height >= 200, "the window became %d x %d" % (width, height))
         program.quit()
         print("minimise: %d -> %d -> %d updates; %.2f s simulated over %.2f s with 1.5 s minimised" %

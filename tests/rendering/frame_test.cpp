@@ -89,16 +89,3 @@ TEST(FrameTest, ArrowBarbsAreSixTenthsOfACellAndLeaveTheHeadTowardTheTail)
 }
 
 } // namespace
-
-TEST(FrameTest, AFallbackViewReplacesTheDefaultViewWhileThereIsNoCamera)
-{
-    RecordingRenderer r;
-    const glm::mat4 fallback = glm::lookAtRH(glm::vec3(40, 145, 50), glm::vec3(41, 0, 50), glm::vec3(0, 1, 0));
-    r.set_fallback_view(fallback);
-    r.render(nullptr);
-    EXPECT_EQ(r.get_view(), fallback);
-    EXPECT_EQ(r.last_view_projection(), r.get_projection() * fallback);
-    r.set_fallback_view(std::nullopt);
-    r.render(nullptr);
-    EXPECT_EQ(r.get_view(), Renderer::default_view());
-}
