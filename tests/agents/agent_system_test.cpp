@@ -12,6 +12,7 @@
 #include "engine/project.h"
 #include "rendering/recording_renderer.h"
 #include "world/cell_size.h"
+#include "support/idle_project.h"
 
 namespace {
 
@@ -173,12 +174,7 @@ TEST_F(AgentSystemTest, AgentsAreDrawnScaledByTheCellSizeInTheirColour)
     turned->set_yaw(glm::half_pi<float>());
     turned->set_color({1, 0, 0});
 
-    struct DrawingProject : Project {
-        bool initialize() override { return true; }
-        bool finalize() override { return true; }
-        void shutdown() override {}
-        void update() override {}
-    } project;
+    IdleProject project;
     frames->render(&project);
 
     const auto& drawn = frames->last_frame().agents;

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "support/pathing_world.h"
+#include "support/idle_project.h"
 
 namespace {
 
@@ -176,12 +177,7 @@ TEST_F(AStarAgentTest, NoMovementKeepsThePathAndDrawsItAsArrows)
     EXPECT_EQ(a->get_query().path.size(), 4u);
 
     // The frame's debug pass asks the agents for their lines.
-    struct P : Project {
-        bool initialize() override { return true; }
-        bool finalize() override { return true; }
-        void shutdown() override {}
-        void update() override {}
-    } project;
+    IdleProject project;
     frames->render(&project);
     const auto& lines = frames->last_frame().lines;
     ASSERT_EQ(lines.size(), 3u * 6u); // three arrows of a shaft and two barbs

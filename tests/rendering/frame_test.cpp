@@ -7,21 +7,14 @@
 #include "engine/project.h"
 #include "rendering/recording_renderer.h"
 #include "world/cell_size.h"
+#include "support/idle_project.h"
 
 namespace {
-
-class DrawingProject : public Project {
-public:
-    bool initialize() override { return true; }
-    bool finalize() override { return true; }
-    void shutdown() override {}
-    void update() override {}
-};
 
 TEST(FrameTest, PassesRunInOrderAndSubmissionsLastOneFrame)
 {
     RecordingRenderer r;
-    DrawingProject project;
+    IdleProject project;
     r.add_instance({1, 0, 1}, {1, 0, 0, 1});
     r.draw_arrow({1, 0, 0}, {0, 0, 0});
     r.render(&project);

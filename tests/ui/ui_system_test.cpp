@@ -6,6 +6,7 @@
 #include "engine/project.h"
 #include "ui/ui_system.h"
 #include "ui_fixture.h"
+#include "support/idle_project.h"
 
 namespace {
 
@@ -233,20 +234,12 @@ TEST_F(UISystemTest, SourcesAreReadAtConstructionAndAtEveryDrawing)
     }
 }
 
-class BareProject : public Project {
-public:
-    bool initialize() override { return true; }
-    bool finalize() override { return true; }
-    void shutdown() override {}
-    void update() override {}
-};
-
 TEST_F(UISystemTest, TheFrameDrawsEveryElementInCreationOrder)
 {
     const UIButton& first = ui->create_button(UIPlacement::TOP_LEFT, 100, 50, [] {}, "One");
     ui->create_button_below(first, [] {}, "Two");
     ui->create_banner_text_field("Title");
-    BareProject project;
+    IdleProject project;
     renderer->render(&project);
     const auto& frame = recorder->last_frame();
     ASSERT_EQ(frame.sprites.size(), 2u);

@@ -11,6 +11,7 @@
 #include "support/scratch_folder.h"
 #include "world/cell_size.h"
 #include "world/terrain.h"
+#include "support/idle_project.h"
 
 namespace {
 
@@ -323,12 +324,7 @@ TEST_F(TerrainTest, ProjectDrawMeshesDrawsTheTerrain)
     auto recording = std::make_unique<RecordingRenderer>();
     RecordingRenderer* frames = recording.get();
     renderer = std::move(recording);
-    struct Scene : Project {
-        bool initialize() override { return true; }
-        bool finalize() override { return true; }
-        void shutdown() override {}
-        void update() override {}
-    } scene;
+    IdleProject scene;
     renderer->render(&scene);
     EXPECT_EQ(frames->last_frame().cells.size(), 3200u);
     renderer.reset();

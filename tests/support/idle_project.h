@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/project.h"
+
+// A project with nothing of its own: the frame still runs the shared
+// drawing of terrain, agents and interface through it.
+class IdleProject : public Project {
+public:
+    bool initialize() override { return true; }
+    bool finalize() override { return true; }
+    void shutdown() override {}
+    void update() override {}
+};
