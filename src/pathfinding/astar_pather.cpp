@@ -20,6 +20,7 @@ struct TerrainGrid {
     int32_t rows() const { return terrain.get_row_count(); }
     int32_t cols() const { return terrain.get_column_count(); }
     bool blocked(int32_t row, int32_t col) const { return terrain.is_blocked(row, col); }
+    uint64_t revision() const { return terrain.get_blocking_revision(); }
 };
 
 // Paints the search into the pathfinding layer, only while Project Two runs.

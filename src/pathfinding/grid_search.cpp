@@ -1,10 +1,5 @@
 #include "pathfinding/grid_search.h"
 
-void GridSearch::grow()
-{
-    heap.resize(std::max(2 * heap.size(), heap_count + 64));
-}
-
 void GridSearch::build_path(std::vector<GridPos>& path) const
 {
     path.clear();

@@ -17,20 +17,22 @@ struct NoPainter {
 
 // A* over an eight-connected grid, one expansion per step or to the end.
 //
-// Grid: `int32_t rows() const`, `int32_t cols() const` and
-// `bool blocked(int32_t row, int32_t col) const`.
+// Grid: `int32_t rows() const`, `int32_t cols() const`,
+// `bool blocked(int32_t row, int32_t col) const` and `uint64_t revision() const`,
+// a number that changes whenever a blocked flag may have changed. The search
+// keeps its own copy of the blocked flags and copies them again only when the
+// revision or the grid's shape changes, so a wall that changes between two
+// single steps is seen by the next one, as a search reading the grid would.
 // Painter: `opened(row, col)` whenever a node joins the open list (the start
 // included), `closed(row, col)` whenever an expanded node joins the closed list.
 //
 // Expansion order is that of two insertion-ordered lists: the open node with
 // the smallest f is expanded, and among equal f the one that joined (or last
-// re-joined) the open list first. A binary heap of (f, push number) keys with
-// lazily dropped stale entries gives the same order, and a per-cell table
-// marked with the search's generation answers "open? closed? which f?"
-// without scanning or clearing. Walls are read from the grid at every
-// expansion, as the list search does, so a wall that changes between two
-// single steps is seen by the next one. Nothing is allocated once the buffers
-// have grown to the largest map and frontier seen.
+// re-joined) the open list first. A heap of (f, push number) keys with lazily
+// dropped stale entries gives the same order, and a per-cell table marked with
+// the search's generation answers "listed? with which f and g?" without
+// scanning or clearing. Nothing is allocated once the buffers have grown to
+// the largest map and frontier seen.
 class GridSearch {
 public:
     // Starts a new search from scratch. False, with nothing expanded, when the
@@ -55,67 +57,80 @@ public:
     uint64_t expanded_count() const { return expanded; }
 
 private:
-    enum State : uint32_t { UNSEEN = 0, OPEN = 1, CLOSED = 2 };
-
-    // 16 bytes per cell. `mark` holds the generation that last
-    // wrote the record (an older one means unseen in this search) and the list
-    // state; `parent` is the index of the cell it was reached from.
+    // 16 bytes per cell. `reached` holds the generation of the search that
+    // last listed the cell (an older one means unseen in this search) above
+    // the inverted bits of g (see reach_key); `parent` is the index of the
+    // cell it was reached from. Open or closed needs no flag: a listed cell is
+    // open exactly while the open list holds an entry with its f.
     struct Cell {
-        uint32_t mark;
+        uint64_t reached;
         float f;
-        float g;
         int32_t parent;
     };
-
-    // A heap key: f's order bits above the push number, so that one unsigned
-    // comparison orders by f and then by the order of joining the open list.
-    // A cell's f only ever drops when it is listed again, so a key is current
-    // exactly while its cell is open with the same f.
-    static uint32_t order_bits(float f)
+    // g is never negative, so its bits order like its value; inverted, a
+    // larger key means a smaller g. A cell listed in this search with g gets
+    // reach_key(generation, g), and reaching it again with g' can improve on
+    // that only if its key is smaller than reach_key(generation, g'): one
+    // comparison covers both "unseen in this search" and "g' < g".
+    static uint64_t reach_key(uint32_t generation, float g)
     {
-        const uint32_t bits = std::bit_cast<uint32_t>(f + 0.0f); // -0 becomes +0, which compares equal anyway
-        return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+        return uint64_t(generation) << 32 | ~std::bit_cast<uint32_t>(g);
     }
-    static uint64_t heap_key(float f, uint32_t push_number) { return uint64_t(order_bits(f)) << 32 | push_number; }
+    static float g_of(const Cell& cell) { return std::bit_cast<float>(~uint32_t(cell.reached)); }
 
+    // An open list entry. The key holds f's order bits above the push number,
+    // so that one unsigned comparison orders by f and then by the order of
+    // joining the open list. A cell's f only ever drops when it is listed
+    // again, so an entry is current exactly while its cell is open with the
+    // same f; older ones are dropped when they come out.
     struct Entry {
         uint64_t key;
         GridPos cell;
     };
-    static void heap_push(Entry* keys, size_t& count, Entry entry);
-    static Entry heap_pop(Entry* keys, size_t& count);
+    static uint32_t order_bits(float f)
+    {
+        // Negative floats order backwards: flip all their bits, only the sign
+        // bit of the others. No f is ever -0: the start's is +0 and every other
+        // is the sum of something and a positive g.
+        const uint32_t bits = std::bit_cast<uint32_t>(f);
+        return bits ^ (uint32_t(int32_t(bits) >> 31) | 0x80000000u);
+    }
+    static uint64_t heap_key(float f, uint32_t push_number) { return uint64_t(order_bits(f)) << 32 | push_number; }
+    // No entry has this key: push numbers stay far below 2^32 - 1.
+    static constexpr uint64_t no_key = ~uint64_t(0);
 
-    uint32_t mark(State state) const { return generation << 2 | state; }
+    // A 4-ary min-heap in entries[0, count); the storage past `count` needs
+    // room for three more entries.
+    static void heap_push(Entry* entries, size_t& count, Entry entry);
+    static Entry heap_pop(Entry* entries, size_t& count);
 
-    // Records are row-major with the border ring: (cols + 2) to a row.
+    // Cells are stored row-major with a ring of extra cells around the grid
+    // (cols + 2 to a row), so that every neighbour of a grid cell has a record
+    // and a blocked flag: the ring is always blocked and never listed.
     int32_t index_of(GridPos cell) const { return (cell.row + 1) * (cols + 2) + (cell.col + 1); }
     GridPos cell_of(int32_t index) const
     {
         return GridPos{.col = index % (cols + 2) - 1, .row = index / (cols + 2) - 1};
     }
 
-    // Room for the eight pushes of one expansion.
-    void make_room()
-    {
-        if (heap_count + 12 > heap.size()) {
-            grow();
-        }
-    }
-    void grow();
+    template <class Grid>
+    void copy_walls(const Grid& grid);
 
-    template <int32_t Heuristic, class Grid, class Painter>
-    PathOutcome search(const Grid& grid, Painter& painter);
+    template <int32_t Heuristic, class Painter>
+    PathOutcome search(Painter& painter);
 
     std::vector<Cell> table;
-    // The open list's keys as a binary min-heap in heap[0, heap_count).
+    std::vector<uint8_t> walls; // 1 where blocked, in the layout of `table`
+    uint64_t walls_revision = 0;
+    int32_t walls_rows = -1; // the shape the walls were copied for
+    int32_t walls_cols = -1;
+
+    // The open list is the heap plus one entry set aside: the smallest of the
+    // latest pushes. The next expansion usually takes it, which then costs no
+    // heap push or pop.
     std::vector<Entry> heap;
     size_t heap_count = 0;
-    // The smallest key of the latest pushes waits here rather than in the
-    // heap: the next expansion usually takes it, without a heap push or pop.
-    // No key is ~0 (push numbers never get near 2^32 - 1), which marks it empty.
-    static constexpr uint64_t no_key = ~uint64_t(0);
-    Entry waiting{no_key, {}};
-    // The cell of every push of this search, by push number.
+    Entry set_aside{no_key, {}};
     uint32_t next_push = 0;
     uint32_t generation = 0;
     uint64_t expanded = 0;
@@ -147,18 +162,15 @@ bool GridSearch::begin(const Grid& grid, GridPos start, GridPos goal, int32_t he
     expanded = 0;
     next_push = 0;
     heap_count = 0;
-    waiting = Entry{no_key, {}};
+    set_aside = Entry{no_key, {}};
 
-    // A ring of never-listed cells around the grid, so that every neighbour
-    // of a grid cell has a record.
-    const size_t cell_count =
-        rows > 0 && cols > 0 ? static_cast<size_t>(rows + 2) * static_cast<size_t>(cols + 2) : 0;
+    const size_t cell_count = rows > 0 && cols > 0 ? size_t(rows + 2) * size_t(cols + 2) : 0;
     if (table.size() < cell_count) {
-        table.resize(cell_count, Cell{0, 0.0f, 0.0f, -1});
+        table.resize(cell_count, Cell{0, 0.0f, -1});
     }
-    if (++generation == 1u << 30) { // the mark keeps 30 bits of it
+    if (++generation == ~uint32_t(0)) {
         for (Cell& cell : table) {
-            cell.mark = 0;
+            cell.reached = 0;
         }
         generation = 1;
     }
@@ -166,9 +178,8 @@ bool GridSearch::begin(const Grid& grid, GridPos start, GridPos goal, int32_t he
     auto on_grid = [&](GridPos c) { return c.row >= 0 && c.row < rows && c.col >= 0 && c.col < cols; };
     if (on_grid(start)) {
         start_index = index_of(start);
-        table[size_t(start_index)] = Cell{mark(OPEN), 0.0f, 0.0f, -1};
-        make_room();
-        waiting = Entry{heap_key(0.0f, 0), start};
+        table[size_t(start_index)] = Cell{reach_key(generation, 0.0f), 0.0f, -1};
+        set_aside = Entry{heap_key(0.0f, 0), start};
         next_push = 1;
         painter.opened(start.row, start.col);
     }
@@ -188,33 +199,48 @@ PathOutcome GridSearch::run(const Grid& grid, Painter& painter)
     if (!active || grid.rows() != rows || grid.cols() != cols) {
         return PathOutcome::Impossible;
     }
+    if (grid.revision() != walls_revision || walls_rows != rows || walls_cols != cols) {
+        copy_walls(grid);
+    }
     switch (heuristic) {
     case 0:
-        return search<0>(grid, painter);
+        return search<0>(painter);
     case 1:
-        return search<1>(grid, painter);
+        return search<1>(painter);
     case 2:
-        return search<2>(grid, painter);
+        return search<2>(painter);
     case 3:
-        return search<3>(grid, painter);
+        return search<3>(painter);
     default:
-        return search<-1>(grid, painter);
+        return search<-1>(painter);
     }
 }
 
-template <int32_t Heuristic, class Grid, class Painter>
-PathOutcome GridSearch::search(const Grid& grid, Painter& painter)
+template <class Grid>
+void GridSearch::copy_walls(const Grid& grid)
+{
+    walls.assign(size_t(rows + 2) * size_t(cols + 2), 1);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < cols; ++c) {
+            walls[size_t(index_of(GridPos{.col = c, .row = r}))] = grid.blocked(r, c) ? 1 : 0;
+        }
+    }
+    walls_revision = grid.revision();
+    walls_rows = rows;
+    walls_cols = cols;
+}
+
+template <int32_t Heuristic, class Painter>
+PathOutcome GridSearch::search(Painter& painter)
 {
     // In neighbour order: the four sides, then the diagonals.
     static constexpr int32_t row_step[8] = {1, 0, -1, 0, 1, -1, -1, 1};
     static constexpr int32_t col_step[8] = {0, 1, 0, -1, 1, 1, -1, -1};
 
     // The loop works on local copies of the members: stores into the tables
-    // could otherwise alias them and force a reload after every store.
-    const int32_t row_count = rows;
-    const int32_t col_count = cols;
+    // could otherwise alias them and force reloads after every store.
     const int32_t stride = cols + 2;
-    int32_t offset[8]; // from a record to its neighbours' records
+    int32_t offset[8]; // from a cell's index to its neighbours'
     for (int k = 0; k < 8; ++k) {
         offset[k] = row_step[k] * stride + col_step[k];
     }
@@ -223,40 +249,41 @@ PathOutcome GridSearch::search(const Grid& grid, Painter& painter)
     const float goal_c = goal_col;
     const float w = weight;
     const uint32_t this_search = generation;
-    const uint32_t open_mark = mark(OPEN);
-    const uint32_t closed_mark = mark(CLOSED);
+    Cell* const cells = table.data();
+    const uint8_t* const blocked = walls.data();
     size_t count = heap_count;
-    Entry best_pushed = waiting;
+    Entry aside = set_aside;
     uint32_t push_number = next_push;
     uint64_t taken = expanded;
     PathOutcome outcome = PathOutcome::Impossible;
 
+    Entry* open_list = heap.data();
+    size_t room = heap.size();
     for (;;) {
-        heap_count = count;
-        next_push = push_number;
-        make_room();
-        Cell* const cells = table.data();
-        Entry* const keys = heap.data();
+        if (count + 11 > room) { // the pushes of one expansion, and three spare entries
+            heap.resize(std::max(2 * room, size_t(64)));
+            open_list = heap.data();
+            room = heap.size();
+        }
 
-        // The open node to expand: the smallest current key, skipping stale ones.
+        // The open node to expand: the smallest current entry, skipping stale ones.
         int32_t current = -1;
         GridPos at{};
         for (;;) {
             Entry entry;
-            if (count > 0 && keys[0].key < best_pushed.key) {
-                entry = heap_pop(keys, count);
-            } else if (best_pushed.key != no_key) {
-                entry = best_pushed;
-                best_pushed.key = no_key;
+            if (count > 0 && open_list[0].key < aside.key) {
+                entry = heap_pop(open_list, count);
+            } else if (aside.key != no_key) {
+                entry = aside;
+                aside.key = no_key;
             } else {
                 break;
             }
-            at = entry.cell;
-            const uint64_t key = entry.key;
-            const int32_t index = (at.row + 1) * stride + (at.col + 1);
+            const int32_t index = (entry.cell.row + 1) * stride + (entry.cell.col + 1);
             const Cell& cell = cells[index];
-            if (cell.mark == open_mark && order_bits(cell.f) == uint32_t(key >> 32)) {
+            if (order_bits(cell.f) == uint32_t(entry.key >> 32)) {
                 current = index;
+                at = entry.cell;
                 break;
             }
         }
@@ -265,97 +292,75 @@ PathOutcome GridSearch::search(const Grid& grid, Painter& painter)
             break;
         }
         ++taken;
-        Cell& node = cells[current];
-        if (current == goal) {
-            node.mark = closed_mark; // the goal keeps the open list's colour
+        const Cell& node = cells[current];
+        if (current == goal) { // the goal keeps the open list's colour
             outcome = PathOutcome::Complete;
             break;
         }
 
-        const int32_t r = at.row;
-        const int32_t c = at.col;
-        // Which of the eight neighbours are open, bit k for neighbour k. The
-        // walls are read without a branch per cell (they are unpredictable);
-        // at the grid's edge off-grid candidates are read at a clamped cell
-        // and masked out. A diagonal never cuts the corner of a wall or of the
-        // grid's edge.
-        auto open_neighbours = [&](int32_t below, int32_t above, int32_t after, int32_t before, uint32_t inside) {
-            uint32_t open = (inside & 1) & uint32_t(!grid.blocked(below, c));
-            open |= (inside & 2) & (uint32_t(!grid.blocked(r, after)) << 1);
-            open |= (inside & 4) & (uint32_t(!grid.blocked(above, c)) << 2);
-            open |= (inside & 8) & (uint32_t(!grid.blocked(r, before)) << 3);
-            const uint32_t sides = open;
-            open |= (sides & (sides >> 1) & uint32_t(!grid.blocked(below, after))) << 4;        // down and right
-            open |= ((sides >> 2) & (sides >> 1) & uint32_t(!grid.blocked(above, after))) << 5;  // up and right
-            open |= ((sides >> 2) & (sides >> 3) & uint32_t(!grid.blocked(above, before))) << 6; // up and left
-            open |= (sides & (sides >> 3) & uint32_t(!grid.blocked(below, before))) << 7;       // down and left
-            return open;
-        };
-        uint32_t accepted;
-        if (r > 0 && r + 1 < row_count && c > 0 && c + 1 < col_count) {
-            accepted = open_neighbours(r + 1, r - 1, c + 1, c - 1, 15);
-        } else {
-            const uint32_t inside = uint32_t(r + 1 < row_count) | uint32_t(c + 1 < col_count) << 1 |
-                                    uint32_t(r > 0) << 2 | uint32_t(c > 0) << 3;
-            accepted = open_neighbours(std::min(r + 1, row_count - 1), std::max(r - 1, 0),
-                                       std::min(c + 1, col_count - 1), std::max(c - 1, 0), inside);
-        }
+        // Which of the eight neighbours are open, bit k for neighbour k,
+        // without a branch per cell (walls are unpredictable). A diagonal
+        // never cuts the corner of a wall or of the grid's edge.
+        const uint8_t* const wall = blocked + current;
+        uint32_t accepted = uint32_t(!wall[stride]);
+        accepted |= uint32_t(!wall[1]) << 1;
+        accepted |= uint32_t(!wall[-stride]) << 2;
+        accepted |= uint32_t(!wall[-1]) << 3;
+        const uint32_t sides = accepted;
+        accepted |= (sides & (sides >> 1) & uint32_t(!wall[stride + 1])) << 4;         // down and right
+        accepted |= ((sides >> 2) & (sides >> 1) & uint32_t(!wall[1 - stride])) << 5;   // up and right
+        accepted |= ((sides >> 2) & (sides >> 3) & uint32_t(!wall[-stride - 1])) << 6;  // up and left
+        accepted |= (sides & (sides >> 3) & uint32_t(!wall[stride - 1])) << 7;          // down and left
 
         // A listed node (open or closed) is replaced only by a strictly better
         // f. Its f was (h * weight) + g with the same h, and float addition is
         // monotonic, so a better f needs a strictly lower g: that cheap test
-        // picks the candidates, for all eight without a branch (the border
-        // ring keeps every record read inside the table), and only they get
-        // the heuristic and the exact test.
-        const float side_g = node.g + 1.0f;
-        const float diagonal_g = node.g + diagonal_cost;
-        const float step_g[2] = {side_g, diagonal_g};
-        const Cell* const row_below = &node + stride;
-        const Cell* const row_above = &node - stride;
-        auto may_improve = [&](const Cell& cell, float g) {
-            return uint32_t((cell.mark >> 2) != this_search) | uint32_t(g < cell.g);
-        };
-        uint32_t candidates = may_improve(row_below[0], side_g);
-        candidates |= may_improve((&node)[1], side_g) << 1;
-        candidates |= may_improve(row_above[0], side_g) << 2;
-        candidates |= may_improve((&node)[-1], side_g) << 3;
-        candidates |= may_improve(row_below[1], diagonal_g) << 4;
-        candidates |= may_improve(row_above[1], diagonal_g) << 5;
-        candidates |= may_improve(row_above[-1], diagonal_g) << 6;
-        candidates |= may_improve(row_below[-1], diagonal_g) << 7;
+        // picks the candidates, for all eight without a branch, and only they
+        // get the heuristic and the exact test.
+        const float step_g[2] = {g_of(node) + 1.0f, g_of(node) + diagonal_cost}; // side, diagonal
+        const uint64_t side_key = reach_key(this_search, step_g[0]);
+        const uint64_t diagonal_key = reach_key(this_search, step_g[1]);
+        const Cell* const here = &node;
+        const Cell* const row_below = here + stride;
+        const Cell* const row_above = here - stride;
+        uint32_t candidates = uint32_t(row_below[0].reached < side_key);
+        candidates |= uint32_t(here[1].reached < side_key) << 1;
+        candidates |= uint32_t(row_above[0].reached < side_key) << 2;
+        candidates |= uint32_t(here[-1].reached < side_key) << 3;
+        candidates |= uint32_t(row_below[1].reached < diagonal_key) << 4;
+        candidates |= uint32_t(row_above[1].reached < diagonal_key) << 5;
+        candidates |= uint32_t(row_above[-1].reached < diagonal_key) << 6;
+        candidates |= uint32_t(row_below[-1].reached < diagonal_key) << 7;
 
-        // Each coordinate becomes a float before the subtraction, as the
-        // heuristic is defined.
-        const float dr[3] = {std::fabs(static_cast<float>(r - 1) - goal_r), std::fabs(static_cast<float>(r) - goal_r),
-                             std::fabs(static_cast<float>(r + 1) - goal_r)};
-        const float dc[3] = {std::fabs(static_cast<float>(c - 1) - goal_c), std::fabs(static_cast<float>(c) - goal_c),
-                             std::fabs(static_cast<float>(c + 1) - goal_c)};
         uint32_t to_open = accepted & candidates;
         while (to_open != 0) {
             const int k = std::countr_zero(to_open);
             to_open &= to_open - 1;
+            const GridPos next{.col = at.col + col_step[k], .row = at.row + row_step[k]};
             const float g = step_g[k >> 2];
-            const float f = (heuristic_estimate(Heuristic, dr[row_step[k] + 1], dc[col_step[k] + 1]) * w) + g;
+            // Each coordinate becomes a float before the subtraction, as the heuristic is defined.
+            const float h = heuristic_estimate(Heuristic, std::fabs(static_cast<float>(next.row) - goal_r),
+                                               std::fabs(static_cast<float>(next.col) - goal_c));
+            const float f = (h * w) + g;
             Cell& cell = cells[current + offset[k]];
-            if ((cell.mark >> 2) == this_search && !(f < cell.f)) {
+            if (uint32_t(cell.reached >> 32) == this_search && !(f < cell.f)) {
                 continue;
             }
-            cell = Cell{open_mark, f, g, current};
-            const GridPos neighbour{.col = c + col_step[k], .row = r + row_step[k]};
-            // The smaller of the new key and the waiting one waits; the other joins the heap.
-            const Entry entry{heap_key(f, push_number), neighbour};
-            const bool smaller = entry.key < best_pushed.key;
-            const Entry larger = smaller ? best_pushed : entry;
-            best_pushed = smaller ? entry : best_pushed;
-            if (larger.key != no_key) {
-                heap_push(keys, count, larger);
-            }
+            cell = Cell{reach_key(this_search, g), f, current};
+            const Entry entry{heap_key(f, push_number), next};
             ++push_number;
-            painter.opened(neighbour.row, neighbour.col);
+            // The smaller of the new entry and the one set aside stays aside;
+            // the other joins the heap.
+            const bool smaller = entry.key < aside.key;
+            const Entry larger = smaller ? aside : entry;
+            aside = smaller ? entry : aside;
+            if (larger.key != no_key) {
+                heap_push(open_list, count, larger);
+            }
+            painter.opened(entry.cell.row, entry.cell.col);
         }
 
-        node.mark = closed_mark;
-        painter.closed(r, c);
+        painter.closed(at.row, at.col);
         if (single_step) {
             outcome = PathOutcome::InProgress;
             break;
@@ -363,50 +368,56 @@ PathOutcome GridSearch::search(const Grid& grid, Painter& painter)
     }
 
     heap_count = count;
-    waiting = best_pushed;
+    set_aside = aside;
     next_push = push_number;
     expanded = taken;
     return outcome;
 }
 
-inline void GridSearch::heap_push(Entry* keys, size_t& count, Entry entry)
+inline void GridSearch::heap_push(Entry* entries, size_t& count, Entry entry)
 {
     size_t hole = count++;
     while (hole > 0) {
         const size_t parent = (hole - 1) / 4;
-        if (keys[parent].key <= entry.key) {
+        if (entries[parent].key <= entry.key) {
             break;
         }
-        keys[hole] = keys[parent];
+        entries[hole] = entries[parent];
         hole = parent;
     }
-    keys[hole] = entry;
+    entries[hole] = entry;
 }
 
-inline GridSearch::Entry GridSearch::heap_pop(Entry* keys, size_t& count)
+// The hole left at the root sinks along the smallest children to the bottom,
+// then the last entry rises into it from there: the last entry nearly always
+// belongs near the bottom, so this saves a comparison on every level.
+inline GridSearch::Entry GridSearch::heap_pop(Entry* entries, size_t& count)
 {
-    const Entry top = keys[0];
-    const Entry last = keys[--count];
-    keys[count].key = no_key;
-    keys[count + 1].key = no_key;
-    keys[count + 2].key = no_key;
-    keys[count + 3].key = no_key;
+    const Entry top = entries[0];
+    const Entry last = entries[--count];
+    // Past the end, children compare as largest.
+    entries[count].key = no_key;
+    entries[count + 1].key = no_key;
+    entries[count + 2].key = no_key;
     size_t hole = 0;
     for (size_t child = 1; child < count; child = 4 * hole + 1) {
-        const size_t a = child + size_t(keys[child + 1].key < keys[child].key);
-        const size_t b = child + 2 + size_t(keys[child + 3].key < keys[child + 2].key);
-        const size_t best = a + (b - a) * size_t(keys[b].key < keys[a].key);
-        keys[hole] = keys[best];
-        hole = best;
+        // The smallest of four without a branch: the outcome is unpredictable.
+        const uint64_t k0 = entries[child].key, k1 = entries[child + 1].key;
+        const uint64_t k2 = entries[child + 2].key, k3 = entries[child + 3].key;
+        const size_t a = child + size_t(k1 < k0);
+        const size_t b = child + 2 + size_t(k3 < k2);
+        const size_t smallest = a + (b - a) * size_t(std::min(k2, k3) < std::min(k0, k1));
+        entries[hole] = entries[smallest];
+        hole = smallest;
     }
     while (hole > 0) {
         const size_t parent = (hole - 1) / 4;
-        if (keys[parent].key <= last.key) {
+        if (entries[parent].key <= last.key) {
             break;
         }
-        keys[hole] = keys[parent];
+        entries[hole] = entries[parent];
         hole = parent;
     }
-    keys[hole] = last;
+    entries[hole] = last;
     return top;
 }

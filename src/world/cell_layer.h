@@ -8,6 +8,27 @@
 #include "world/grid_pos.h"
 #include "world/layer_colours.h"
 
+// Numbers the changes to every layer of the program: each change takes the
+// next number, so a layer's revision is unlike any other layer's and changes
+// with every change to it. A copied or assigned layer counts as changed.
+inline uint64_t next_layer_revision()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
+struct LayerRevision {
+    uint64_t value = next_layer_revision();
+
+    LayerRevision() = default;
+    LayerRevision(const LayerRevision&) {}
+    LayerRevision& operator=(const LayerRevision&)
+    {
+        value = next_layer_revision();
+        return *this;
+    }
+};
+
 // One value per cell of the current map, stored row-major (row * cols + col),
 // with a display name, the height of its cell instances, an on/off switch and
 // a colouring rule. Rows and columns are -1 until the first resize.
@@ -19,10 +40,18 @@ public:
     // The caller guarantees a cell on the map.
     T get_value(int32_t row, int32_t col) const { return values[index(row, col)].value; }
     T get_value(GridPos pos) const { return get_value(pos.row, pos.col); }
-    void set_value(int32_t row, int32_t col, const T& value) { values[index(row, col)].value = value; }
+    void set_value(int32_t row, int32_t col, const T& value)
+    {
+        values[index(row, col)].value = value;
+        revision.value = next_layer_revision();
+    }
     void set_value(GridPos pos, const T& value) { set_value(pos.row, pos.col, value); }
 
-    void set_enabled(bool on) { enabled = on; }
+    void set_enabled(bool on)
+    {
+        enabled = on;
+        revision.value = next_layer_revision();
+    }
     bool is_enabled() const { return enabled; }
 
     // New dimensions; every cell gets `fill`.
@@ -32,6 +61,7 @@ public:
         cols = col_count;
         const size_t count = rows > 0 && cols > 0 ? static_cast<size_t>(rows) * static_cast<size_t>(cols) : 0;
         values.assign(count, Slot{fill});
+        revision.value = next_layer_revision();
     }
 
     // Calls `callback(T&)` for every cell in storage order; the callback may change the value.
@@ -41,12 +71,16 @@ public:
         for (Slot& slot : values) {
             callback(slot.value);
         }
+        revision.value = next_layer_revision();
     }
 
     const std::string& get_name() const { return name; }
     float get_height() const { return height; }
     int32_t get_row_count() const { return rows; }
     int32_t get_column_count() const { return cols; }
+    // Changes, and is unlike that of any other layer, whenever a value, the
+    // size or the on/off switch may have changed.
+    uint64_t get_revision() const { return revision.value; }
 
     LayerColours<T> colours;
 
@@ -69,4 +103,5 @@ private:
     int32_t rows = -1;
     int32_t cols = -1;
     bool enabled = false;
+    LayerRevision revision;
 };

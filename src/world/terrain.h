@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,12 @@ public:
     // The caller guarantees a cell on the map.
     bool is_blocked(int32_t row, int32_t col) const;
     bool is_blocked(GridPos pos) const { return is_blocked(pos.row, pos.col); }
+    // Changes whenever is_blocked may answer differently for some cell (a new
+    // map, a wall or a door changed, the tile type layer switched).
+    uint64_t get_blocking_revision() const
+    {
+        return std::max(walls_layer.get_revision(), tile_type_layer.get_revision());
+    }
 
     // Centre of a cell on the ground plane.
     glm::vec3 cell_to_world(int32_t row, int32_t col) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -154,6 +155,44 @@ TEST_F(AStarPatherTest, SmoothingShortPathsKeepsThemAsTheyAre)
     same.settings.rubberbanding = true;
     ASSERT_EQ(pather->find_path(same), PathOutcome::Complete);
     EXPECT_EQ(same.path, std::vector<glm::vec3>{centre(4, 4)});
+}
+
+TEST_F(AStarPatherTest, WallsAndDoorsChangedBetweenRequestsAreRespected)
+{
+    start({
+        "..#..",
+        "..#..",
+        ".....",
+        "..#..",
+        "..#..",
+    });
+    auto outcome = [&] {
+        PathQuery q = query_between(centre(0, 0), centre(0, 4));
+        return pather->find_path(q);
+    };
+    auto path_through_gap = [&] {
+        const std::vector<GridPos>& cells = pather->get_grid_path();
+        return outcome() == PathOutcome::Complete &&
+               std::find(cells.begin(), cells.end(), GridPos{.col = 2, .row = 2}) != cells.end();
+    };
+    ASSERT_TRUE(path_through_gap());
+
+    terrain->walls_layer.set_value(2, 2, true);
+    EXPECT_EQ(outcome(), PathOutcome::Impossible);
+
+    terrain->walls_layer.set_value(2, 2, false);
+    ASSERT_TRUE(path_through_gap());
+
+    // A closed door blocks while the tile type layer is on.
+    terrain->tile_type_layer.set_value(2, 2, RED_DOOR_CLOSED);
+    terrain->tile_type_layer.set_enabled(true);
+    EXPECT_EQ(outcome(), PathOutcome::Impossible);
+    terrain->tile_type_layer.for_each_value([](TileType& tile) {
+        if (tile == RED_DOOR_CLOSED) {
+            tile = RED_DOOR_OPEN;
+        }
+    });
+    EXPECT_TRUE(path_through_gap());
 }
 
 TEST_F(AStarPatherTest, SingleStepContinuesUntilAMapChange)

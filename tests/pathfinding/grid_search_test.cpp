@@ -6,6 +6,7 @@
 
 #include "pathfinding/grid_search.h"
 #include "support/bit_grid.h"
+#include "support/linked_list_astar.h"
 #include "support/search_recorder.h"
 
 namespace {
@@ -202,6 +203,44 @@ TEST(GridSearchTest, NegativeWeightStillEndsWithAPathFromStartToGoal)
     for (size_t i = 1; i < path.size(); ++i) {
         EXPECT_LE(std::abs(path[i].row - path[i - 1].row), 1);
         EXPECT_LE(std::abs(path[i].col - path[i - 1].col), 1);
+    }
+}
+
+TEST(GridSearchTest, WallsChangedBetweenStepsAndSearchesAreSeen)
+{
+    // The search works on its own copy of the walls: it must pick up walls
+    // that come and go between single steps (also on listed cells) and
+    // between searches, as the list search reading the grid does.
+    for (const uint32_t seed : {3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        BitGrid grid = BitGrid::random(16, 16, 0.25, rng);
+        grid.set_blocked(0, 0, false);
+        grid.set_blocked(15, 15, false);
+        std::uniform_int_distribution<int32_t> any(0, 15);
+        GridSearch fast;
+        LinkedListAStar plain;
+        for (int search = 0; search < 2; ++search) {
+            SearchRecorder fast_paint(16, 16), plain_paint(16, 16);
+            ASSERT_TRUE(fast.begin(grid, at(0, 0), at(15, 15), 0, 1.0f, true, fast_paint));
+            ASSERT_TRUE(plain.begin(grid, at(0, 0), at(15, 15), 0, 1.0f, true, plain_paint));
+            PathOutcome outcome;
+            do {
+                outcome = fast.run(grid, fast_paint);
+                ASSERT_EQ(outcome, plain.run(grid, plain_paint));
+                const GridPos cell = at(any(rng), any(rng));
+                if (!(cell == at(0, 0)) && !(cell == at(15, 15))) {
+                    grid.set_blocked(cell.row, cell.col, !grid.blocked(cell.row, cell.col));
+                }
+            } while (outcome == PathOutcome::InProgress);
+            EXPECT_EQ(fast_paint.writes, plain_paint.writes);
+            if (outcome == PathOutcome::Complete) {
+                std::vector<GridPos> fast_path, plain_path;
+                fast.build_path(fast_path);
+                plain.build_path(plain_path);
+                EXPECT_EQ(fast_path, plain_path);
+            }
+        }
     }
 }
 

@@ -40,10 +40,20 @@ public:
     void set_blocked(int32_t row, int32_t col, bool wall)
     {
         walls[size_t(row) * size_t(col_count) + size_t(col)] = wall ? 1 : 0;
+        stamp = next_revision();
     }
+    // Changes with every set_blocked; two grids share one only as copies.
+    uint64_t revision() const { return stamp; }
 
 private:
     int32_t row_count;
     int32_t col_count;
     std::vector<uint8_t> walls;
+    uint64_t stamp = next_revision();
+
+    static uint64_t next_revision()
+    {
+        static uint64_t last = 0;
+        return ++last;
+    }
 };

@@ -126,6 +126,33 @@ TEST_F(TerrainTest, SelectingTheBuiltInMapAgainRestoresThePuzzle)
     EXPECT_TRUE(t.is_blocked(37, 17));
 }
 
+TEST_F(TerrainTest, BlockingRevisionChangesWithEveryWallOrDoorChange)
+{
+    Terrain& t = start({{"a.json", map_text(4, 4)}});
+    ASSERT_TRUE(t.change_map(1));
+    uint64_t seen = t.get_blocking_revision();
+    auto changed = [&] {
+        const uint64_t now = t.get_blocking_revision();
+        const bool different = now != seen;
+        seen = now;
+        return different;
+    };
+    t.pathfinding_layer.set_value(3, 3, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)); // painting blocks nothing
+    t.occupancy_layer.set_value(3, 3, 0.5f);
+    EXPECT_FALSE(changed());
+    t.walls_layer.set_value(3, 3, true);
+    EXPECT_TRUE(changed());
+    t.tile_type_layer.set_value(37, 17, BLUE_DOOR_OPEN);
+    EXPECT_TRUE(changed());
+    t.tile_type_layer.for_each_value([](TileType&) {}); // may have opened or closed doors
+    EXPECT_TRUE(changed());
+    t.tile_type_layer.set_enabled(false);
+    EXPECT_TRUE(changed());
+    ASSERT_TRUE(t.change_map(0));
+    EXPECT_TRUE(changed());
+    EXPECT_FALSE(changed());
+}
+
 TEST_F(TerrainTest, MapSelectionAndEvents)
 {
     Terrain& t = start({{"a.json", map_text(4, 4)}, {"b.json", map_text(8, 8)}, {"c.json", map_text(2, 2)}});
