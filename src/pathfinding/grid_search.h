@@ -80,9 +80,10 @@ private:
 
     // An open list entry. The key holds f's order bits above the push number,
     // so that one unsigned comparison orders by f and then by the order of
-    // joining the open list. A cell's f only ever drops when it is listed
-    // again, so an entry is current exactly while its cell is open with the
-    // same f; older ones are dropped when they come out.
+    // joining the open list. A cell is listed again only with a strictly lower
+    // f, so only its latest entry carries the f of its record, and once that
+    // entry has come out (the cell is closed) none does: an entry is current
+    // exactly when its f matches the record. Others are dropped as they come out.
     struct Entry {
         uint64_t key;
         GridPos cell;
