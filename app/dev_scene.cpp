@@ -52,25 +52,13 @@ std::string format_speed(float cells_per_second)
 
 } // namespace
 
-DevScene::DevScene(GlRenderer& renderer, Mode mode) : gl(renderer), mode(mode)
+DevScene::DevScene(GlRenderer& renderer, Mode mode)
+    : ProjectScaffold("Development Scene", true), gl(renderer), mode(mode)
 {
 }
 
-bool DevScene::initialize()
+bool DevScene::initialize_own_systems()
 {
-    log_line("Initializing Development Scene...");
-    terrain = std::make_unique<Terrain>();
-    agents = std::make_unique<AgentSystem>();
-    ui = std::make_unique<UISystem>();
-    pather = std::make_unique<AStarPather>();
-
-    if (!terrain->initialize() || !agents->initialize()) {
-        return false;
-    }
-    log_line("    Initializing UI System...");
-    if (!pather->initialize()) {
-        return false;
-    }
     return terrain->change_map(static_cast<unsigned>(terrain->get_builtin_map_number()));
 }
 
@@ -256,20 +244,7 @@ void DevScene::update()
 {
     update_time.reset();
     update_time.start();
-
-    ui->update();
-    input.dispatch_keys();
-    input.poll_and_dispatch_mouse();
-
-    ++updates;
-    simulated_seconds += delta_time;
-    keep_walker_going();
-    if (!announced_ready && updates >= 3) {
-        announced_ready = true;
-        log_line("Dev scene: ready");
-    }
-
-    agents->update(delta_time);
+    common_update();
     update_time.stop();
 
     if (mode == Mode::PERFORMANCE && measurement.on_update(updates, gl)) {
@@ -278,16 +253,19 @@ void DevScene::update()
     }
 }
 
-void DevScene::shutdown()
+void DevScene::update_own()
 {
-    log_line("Shutting Down Development Scene...");
+    ++updates;
+    simulated_seconds += delta_time;
+    keep_walker_going();
+    if (!announced_ready && updates >= 3) {
+        announced_ready = true;
+        log_line("Dev scene: ready");
+    }
+}
+
+void DevScene::release_own_systems()
+{
     walker = nullptr;
     reset_button = nullptr;
-    pather.reset();
-    ui->shutdown();
-    ui.reset();
-    agents->shutdown();
-    agents.reset();
-    log_line("    Shutting Down Terrain System...");
-    terrain.reset();
 }

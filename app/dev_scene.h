@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/project.h"
+#include "scaffold/project_scaffold.h"
 #include "engine/time_tracker.h"
 #include "frame_measurement.h"
 #include "world/grid_pos.h"
@@ -16,7 +16,7 @@ class UIElement;
 // forth across the map, its path drawn as arrows), a button, a slider and
 // read-outs. Users cannot reach it: the program runs it only when
 // TESSALY_DEV_SCENE is set.
-class DevScene final : public Project {
+class DevScene final : public ProjectScaffold {
 public:
     enum class Mode {
         SHOWCASE,    // the picture the tests look at; logs keys, clicks and updates
@@ -25,12 +25,13 @@ public:
 
     DevScene(GlRenderer& renderer, Mode mode);
 
-    bool initialize() override;
     bool finalize() override;
-    void shutdown() override;
     void update() override;
 
 private:
+    bool initialize_own_systems() override;
+    void release_own_systems() override;
+    void update_own() override;
     void create_agents();
     void build_interface();
     void subscribe_events();

@@ -6,7 +6,6 @@
 #include <stb_image_write.h>
 
 #include "engine/log.h"
-#include "ui/ui_system.h"
 #include "gl_errors.h"
 #include "screenshot_name.h"
 #include "world/cell_size.h"
@@ -126,9 +125,6 @@ void GlRenderer::resize(int new_width, int new_height)
         if (context) {
             create_resources();
         }
-    }
-    if (ui) {
-        ui->on_window_resize(UISize{width, height});
     }
 }
 

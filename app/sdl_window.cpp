@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "gl_renderer.h"
 #include "sdl_keys.h"
+#include "ui/ui_system.h"
 
 SdlWindow::~SdlWindow()
 {
@@ -87,6 +88,9 @@ void SdlWindow::on_window_event(const SDL_WindowEvent& event)
             int height = event.data2;
             SDL_GL_GetDrawableSize(window, &width, &height);
             renderer->resize(width, height);
+            if (ui) {
+                ui->on_window_resize(UISize{renderer->client_width(), renderer->client_height()});
+            }
         }
         break;
     case SDL_WINDOWEVENT_MINIMIZED:

@@ -8,6 +8,7 @@
 #include "engine/event_hub.h"
 #include "pathfinding/astar_pather.h"
 #include "rendering/renderer.h"
+#include "world/cell_size.h"
 #include "world/terrain.h"
 
 AStarAgent::AStarAgent(uint64_t id) : Agent(pathing_agent_type, id)
@@ -92,7 +93,7 @@ void AStarAgent::draw_debug()
         return;
     }
     for (size_t i = 1; i < query.path.size(); ++i) {
-        renderer->draw_arrow(query.path[i], query.path[i - 1]);
+        renderer->draw_arrow(query.path[i], query.path[i - 1], cell_size);
     }
 }
 

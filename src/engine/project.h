@@ -2,9 +2,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "rendering/drawn_scene.h"
+
 // One scenario: creates its world systems, builds agents, interface and
-// bindings, advances them once per update and tears them down again.
-class Project {
+// bindings, advances them once per update and tears them down again. The
+// frame calls the drawing operations, which every project shares through the
+// project scaffold.
+class Project : public DrawnScene {
 public:
     enum Type : int32_t {
         PROJECT_ONE = 0,
@@ -13,18 +17,9 @@ public:
         PROJECT_FINAL = 3,
     };
 
-    virtual ~Project() = default;
-
     virtual bool initialize() = 0;
     virtual bool finalize() = 0;
     virtual void shutdown() = 0;
-
-    // Shared by every project; the frame calls them in its passes.
-    void draw_meshes();
-    void draw_sprites();
-    void draw_text();
-    void draw_debug();
-
     virtual void update() = 0;
 };
 

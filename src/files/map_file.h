@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "world/map_data.h"
+#include "files/map_data.h"
 
 // Largest side a map file may have; bigger grids are rejected instead of filling memory.
 constexpr int32_t MAX_MAP_SIDE = 1024;

@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/log.h"
 #include "pathfinding/path_smoothing.h"
@@ -23,15 +22,14 @@ struct TerrainGrid {
     uint64_t revision() const { return terrain.get_blocking_revision(); }
 };
 
-// Paints the search into the pathfinding layer, only while Project Two runs.
+// Paints the search into the pathfinding layer when the pather's owner asked for it.
 struct LayerPainter {
     static constexpr glm::vec4 blue{0.0f, 0.0f, 1.0f, 1.0f};
     static constexpr glm::vec4 yellow{1.0f, 1.0f, 0.0f, 1.0f};
 
-    explicit LayerPainter(Terrain& terrain)
+    LayerPainter(Terrain& terrain, bool painting)
         : layer(terrain.pathfinding_layer),
-          enabled(engine && engine->get_project_type() == Project::PROJECT_TWO &&
-                  layer.get_row_count() == terrain.get_row_count() &&
+          enabled(painting && layer.get_row_count() == terrain.get_row_count() &&
                   layer.get_column_count() == terrain.get_column_count())
     {
     }
@@ -70,7 +68,7 @@ PathOutcome AStarPather::find_path(PathQuery& query)
         return PathOutcome::Impossible;
     }
     const TerrainGrid grid{*terrain};
-    LayerPainter painter(*terrain);
+    LayerPainter painter(*terrain, painting);
 
     if (query.new_request) {
         request_settings = query.settings;

@@ -10,8 +10,8 @@
 
 // Finds paths between world positions on the terrain's current map, in one
 // call or one node expansion per call, and turns them into world positions,
-// rubberbanded and smoothed on request. While Project Two runs it paints the
-// cells it opens (blue) and closes (yellow) into the "Pathfinding" layer.
+// rubberbanded and smoothed on request. With painting on it paints the cells
+// it opens (blue) and closes (yellow) into the "Pathfinding" layer.
 class AStarPather {
 public:
     // Listens for map changes.
@@ -23,6 +23,9 @@ public:
 
     // Measures the subdivision distance on the new map and drops a running search.
     void on_map_change();
+
+    // Off for a new pather; the pathfinding scene switches it on.
+    void set_painting(bool on) { painting = on; }
 
     float get_subdivide_distance() const { return subdivide_distance; }
     // The cells of the last finished search, after rubberbanding.
@@ -37,6 +40,7 @@ private:
     std::vector<glm::vec3> world_path;
     std::vector<glm::vec3> smoothed_path;
     float subdivide_distance = 0.0f;
+    bool painting = false;
     std::shared_ptr<int> alive = std::make_shared<int>(0); // guards the map-change subscription
 };
 

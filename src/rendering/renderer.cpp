@@ -5,9 +5,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "agents/agent_system.h"
-#include "engine/project.h"
-#include "world/cell_size.h"
 
 std::unique_ptr<Renderer> renderer;
 
@@ -23,42 +20,34 @@ glm::mat4 Renderer::perspective(int width, int height)
     return glm::perspectiveRH_ZO(glm::pi<float>() / 4.0f, aspect, 1.0f, 200.0f);
 }
 
-std::optional<glm::mat4> Renderer::camera_view()
-{
-    if (agents && agents->get_camera()) {
-        return agents->get_camera()->get_view_matrix();
-    }
-    return std::nullopt;
-}
-
-void Renderer::render(Project* project)
+void Renderer::render(DrawnScene* scene)
 {
     projection = perspective(client_width(), client_height());
-    view = camera_view().value_or(default_view());
+    view = (scene ? scene->camera_view() : std::nullopt).value_or(default_view());
     view_projection = projection * view;
 
     begin_frame();
-    if (project) {
-        project->draw_meshes();
+    if (scene) {
+        scene->draw_meshes();
     }
 
     draw_cells(cell_instances);
     cell_instances.clear();
 
     begin_sprites();
-    if (project) {
-        project->draw_sprites();
+    if (scene) {
+        scene->draw_sprites();
     }
     end_sprites();
 
     begin_text();
-    if (project) {
-        project->draw_text();
+    if (scene) {
+        scene->draw_text();
     }
     end_text();
 
-    if (project) {
-        project->draw_debug();
+    if (scene) {
+        scene->draw_debug();
     }
     draw_lines(line_vertices);
     line_vertices.clear();
@@ -71,7 +60,7 @@ void Renderer::add_instance(const glm::vec3& position, const glm::vec4& color)
     cell_instances.push_back({position, color});
 }
 
-void Renderer::draw_arrow(const glm::vec3& head, const glm::vec3& tail)
+void Renderer::draw_arrow(const glm::vec3& head, const glm::vec3& tail, float cell_size)
 {
     // Barbs leave the head toward the tail at +-pi/16 about the vertical axis.
     static const float cos_barb = std::cos(0.19634955f);

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "rendering/draw_types.h"
-
-class Project;
+#include "rendering/drawn_scene.h"
 
 // The drawing seam: everything outside the renderer draws only through this.
 // render() owns the frame order; implementations realise the passes.
@@ -15,8 +14,8 @@ public:
     virtual ~Renderer() = default;
 
     // One frame: view and projection, clear, meshes, cells, sprites, text,
-    // debug lines, present. `project` may be null.
-    void render(Project* project);
+    // debug lines, present. `scene` may be null.
+    void render(DrawnScene* scene);
 
     virtual int client_width() const = 0;
     virtual int client_height() const = 0;
@@ -32,8 +31,9 @@ public:
     // The shared agent mesh at `world` lit with `color` as its diffuse colour.
     virtual void draw_agent_model(const glm::mat4& world, const glm::vec4& color) = 0;
 
-    // A red arrow from tail to head, on top of everything in this frame.
-    void draw_arrow(const glm::vec3& head, const glm::vec3& tail);
+    // A red arrow from tail to head, on top of everything in this frame; the
+    // barbs are 0.6 cells long.
+    void draw_arrow(const glm::vec3& head, const glm::vec3& tail, float cell_size);
     const std::vector<LineVertex>& pending_lines() const { return line_vertices; }
 
     virtual void draw_sprite(UiTexture texture, const PixelRect& rect, const glm::vec4& tint) = 0;
@@ -45,8 +45,6 @@ public:
     // Saves the last presented frame as "Output/" + prefix + time stamp + ".png".
     virtual bool take_screenshot(const std::string& prefix) = 0;
 
-    // The camera view of this frame, if the running project has a camera.
-    static std::optional<glm::mat4> camera_view();
     static glm::mat4 default_view();
     static glm::mat4 perspective(int width, int height);
 

@@ -13,7 +13,7 @@
 
 #include "world/cell_layer.h"
 #include "world/grid_pos.h"
-#include "world/map_data.h"
+#include "files/map_data.h"
 #include "world/tile_type.h"
 
 class Renderer;

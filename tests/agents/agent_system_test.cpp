@@ -95,10 +95,11 @@ TEST_F(AgentSystemTest, CameraStartsHighAboveTheMapLookingDown)
 TEST_F(AgentSystemTest, TheFrameIsSeenThroughTheCamera)
 {
     RecordingRenderer frame;
-    frame.render(nullptr);
+    IdleProject project;
+    frame.render(&project);
     EXPECT_EQ(frame.get_view(), agents->get_camera()->get_view_matrix());
     agents->get_camera()->set_position({-40, 100, 50});
-    frame.render(nullptr);
+    frame.render(&project);
     EXPECT_EQ(frame.get_view(), agents->get_camera()->get_view_matrix());
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/speed_file.h"
+#include "files/path_tests/speed_file.h"
 #include "support/scratch_folder.h"
 
 namespace {

@@ -99,13 +99,13 @@ TEST_F(AStarPatherTest, StartOrGoalOffTheMapOrBlockedIsImpossibleWithoutExpansio
     EXPECT_EQ(q.path.front(), centre(0, 0));
 }
 
-TEST_F(AStarPatherTest, ColoursOnlyWhileProjectTwoRuns)
+TEST_F(AStarPatherTest, ColoursOnlyWhenPaintingIsOn)
 {
-    for (const Project::Type type : {Project::PROJECT_TWO, Project::PROJECT_THREE, Project::PROJECT_FINAL}) {
-        start(open_map(6), type);
+    for (const bool painting : {true, false}) {
+        start(open_map(6), painting);
         PathQuery q = query_between(centre(0, 0), centre(5, 5));
         ASSERT_EQ(pather->find_path(q), PathOutcome::Complete);
-        if (type == Project::PROJECT_TWO) {
+        if (painting) {
             EXPECT_GT(painted(yellow), 0);
             EXPECT_EQ(terrain->pathfinding_layer.get_value(0, 0), yellow);
             EXPECT_EQ(terrain->pathfinding_layer.get_value(5, 5), blue); // the goal keeps the open colour

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pathfinding/path_tester.h"
+#include "pathfinding/scene/path_tester.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include "files/results_file.h"
-#include "pathfinding/path_tester.h"
+#include "files/path_tests/results_file.h"
+#include "pathfinding/scene/path_tester.h"
 #include "support/pathing_world.h"
 
 namespace {

@@ -34,18 +34,19 @@ protected:
         cell_size = 1.0f;
     }
 
-    void start(const std::vector<std::string>& rows, Project::Type project = Project::PROJECT_TWO)
+    // `painting`: the pather paints its search, as the pathfinding scene has it.
+    void start(const std::vector<std::string>& rows, bool painting = true)
     {
         folder.write("Maps/map.json", map_text(int(rows.size()), int(rows[0].size()), [&](int r, int c) {
                          return rows[size_t(r)][size_t(c)] == '#';
                      }));
         engine = std::make_unique<Engine>();
-        engine->change_project(project);
         auto recording = std::make_unique<RecordingRenderer>();
         frames = recording.get();
         renderer = std::move(recording);
         terrain = std::make_unique<Terrain>();
         pather = std::make_unique<AStarPather>();
+        pather->set_painting(painting);
         agents = std::make_unique<AgentSystem>();
         testing::internal::CaptureStdout();
         ASSERT_TRUE(terrain->initialize(folder.path / "Maps"));

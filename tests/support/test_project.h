@@ -21,6 +21,10 @@ public:
         return finalize_result;
     }
     void shutdown() override { log.push_back(name + ".shutdown"); }
+    void draw_meshes() override {}
+    void draw_sprites() override {}
+    void draw_text() override {}
+    void draw_debug() override {}
     void update() override
     {
         log.push_back(name + ".update");

@@ -6,8 +6,8 @@
 
 #include "engine/log.h"
 #include "files/serialization_system.h"
-#include "pathfinding/path_test_session.h"
-#include "pathfinding/path_tester.h"
+#include "pathfinding/scene/path_test_session.h"
+#include "pathfinding/scene/path_tester.h"
 #include "world/terrain.h"
 
 namespace {

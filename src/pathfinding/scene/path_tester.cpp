@@ -1,4 +1,4 @@
-#include "pathfinding/path_tester.h"
+#include "pathfinding/scene/path_tester.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,10 @@
 #include "agents/astar_agent.h"
 #include "engine/event_hub.h"
 #include "engine/log.h"
-#include "files/path_test_file.h"
-#include "files/results_file.h"
+#include "files/path_tests/path_test_file.h"
+#include "files/path_tests/results_file.h"
 #include "files/serialization_system.h"
-#include "files/speed_file.h"
+#include "files/path_tests/speed_file.h"
 #include "rendering/renderer.h"
 #include "world/terrain.h"
 

@@ -1,4 +1,4 @@
-#include "files/path_test_file.h"
+#include "files/path_tests/path_test_file.h"
 
 #include <string>
 

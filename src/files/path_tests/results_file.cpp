@@ -1,4 +1,4 @@
-#include "files/results_file.h"
+#include "files/path_tests/results_file.h"
 
 #include <sstream>
 

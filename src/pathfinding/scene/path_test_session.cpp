@@ -1,9 +1,9 @@
-#include "pathfinding/path_test_session.h"
+#include "pathfinding/scene/path_test_session.h"
 
 #include "agents/agent_system.h"
 #include "engine/event_hub.h"
 #include "pathfinding/astar_pather.h"
-#include "pathfinding/path_tester.h"
+#include "pathfinding/scene/path_tester.h"
 #include "world/terrain.h"
 
 bool open_path_test_session()

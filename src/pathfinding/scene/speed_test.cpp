@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "files/json_helpers.h"
 #include "files/timestamp.h"
-#include "pathfinding/path_tester.h"
+#include "pathfinding/scene/path_tester.h"
 #include "world/terrain.h"
 
 namespace {
