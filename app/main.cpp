@@ -5,8 +5,10 @@
 #include "create_window.h"
 #include "dev_scene.h"
 #include "engine/startup.h"
+#include "program_options.h"
 #include "files/serialization_system.h"
 #include "gl_renderer.h"
+#include "project_table/project_table.h"
 #include "sdl_message_pump.h"
 #include "sdl_window.h"
 
@@ -23,8 +25,13 @@ const char* development_scene_request()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    ProgramOptions options;
+    if (const int exit_code = parse_program_options(argc, argv, options); exit_code >= 0) {
+        return exit_code;
+    }
+
     SdlWindow window;
     SdlMessagePump pump(window);
     GlRenderer* gl = nullptr;
@@ -42,9 +49,13 @@ int main()
         return serialization->initialize();
     };
     steps.create_window = [&] { return create_window(window, *gl, pump); };
+    steps.project_factory = create_project;
+    steps.project_check = project_exists;
+    steps.start_project = options.start_project;
     if (dev_scene) {
         const DevScene::Mode mode = std::strcmp(dev_scene, "perf") == 0 ? DevScene::Mode::PERFORMANCE
                                                                          : DevScene::Mode::SHOWCASE;
+        steps.project_check = nullptr;
         steps.project_factory = [&gl, mode](Project::Type) -> std::unique_ptr<Project> {
             if (mode == DevScene::Mode::PERFORMANCE) {
                 gl->set_presentation_pacing(false);

@@ -56,6 +56,9 @@ void Engine::stop_engine()
 
 void Engine::change_project(Project::Type type)
 {
+    if (project_check && !project_check(type)) {
+        return;
+    }
     project_type = type;
     switch_requested = true;
 }

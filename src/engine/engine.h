@@ -15,12 +15,18 @@ class Engine {
 public:
     using ProjectFactory = std::function<std::unique_ptr<Project>(Project::Type)>;
     using QuitPoster = std::function<void(int)>;
+    // Whether a project type can be created; logs its own line when not.
+    using ProjectCheck = std::function<bool(Project::Type)>;
 
     explicit Engine(const Counter& counter = system_counter());
 
     void tick();
     void stop_engine();
+    // Requests a switch at the end of the tick; a type the project check
+    // refuses changes nothing.
     void change_project(Project::Type type);
+    // Records the type the start-up allocates, without requesting a switch.
+    void select_start_project(Project::Type type) { project_type = type; }
     const std::string& get_fps_text() const { return fps_text; }
     uint32_t get_frame_count() const { return timer.get_frame_count(); }
     Project::Type get_project_type() const { return project_type; }
@@ -40,6 +46,7 @@ public:
 
     // Where projects come from; the program installs the scenes it has.
     void set_project_factory(ProjectFactory factory) { project_factory = std::move(factory); }
+    void set_project_check(ProjectCheck check) { project_check = std::move(check); }
     // How a quit request reaches the main loop's event queue.
     void set_quit_poster(QuitPoster poster) { quit_poster = std::move(poster); }
     // Runs before every project update (the music sequencer's step).
@@ -55,6 +62,7 @@ private:
     bool stopped_on_error = false;
 
     ProjectFactory project_factory;
+    ProjectCheck project_check;
     QuitPoster quit_poster;
     std::function<void()> pre_update;
 };

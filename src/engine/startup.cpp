@@ -62,6 +62,8 @@ int run_program(StartupSteps& steps)
 
     renderer = steps.create_renderer ? steps.create_renderer() : nullptr;
     engine->set_project_factory(steps.project_factory);
+    engine->set_project_check(steps.project_check);
+    engine->select_start_project(steps.start_project);
     engine->set_quit_poster([&pump](int code) { pump.post_quit(code); });
     if (steps.configure_engine) {
         steps.configure_engine(*engine);

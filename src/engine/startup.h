@@ -17,6 +17,9 @@ struct StartupSteps {
     // Creates the window and every rendering resource; false after logging.
     std::function<bool()> create_window;
     Engine::ProjectFactory project_factory;
+    Engine::ProjectCheck project_check;
+    // The project the program starts in.
+    Project::Type start_project = Project::PROJECT_FINAL;
     // Hooks the engine up to the music sequencer and similar per-update services.
     std::function<void(Engine&)> configure_engine;
     MessagePump* pump = nullptr;

@@ -1,0 +1,63 @@
+#include "program_options.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "project_table/project_table.h"
+
+namespace {
+
+void print_usage(std::FILE* stream)
+{
+    std::fputs("Usage: tessaly [--project one|two|three|final]\n"
+               "\n"
+               "Opens the Tessaly window in the working folders found in the current\n"
+               "directory or the nearest folder above it.\n"
+               "\n"
+               "  --project NAME  start in Project One, Two, Three or the Final Project\n"
+               "                  (default: the Final Project)\n"
+               "  --help          show this text\n",
+               stream);
+}
+
+// The Final Project when it exists, else the first project that does.
+Project::Type default_start_project()
+{
+    if (const ProjectEntry* final_project = find_project(Project::PROJECT_FINAL); final_project->create) {
+        return Project::PROJECT_FINAL;
+    }
+    for (const ProjectEntry& entry : project_table()) {
+        if (entry.create) {
+            return entry.type;
+        }
+    }
+    return Project::PROJECT_FINAL;
+}
+
+} // namespace
+
+int parse_program_options(int argc, char** argv, ProgramOptions& options)
+{
+    options.start_project = default_start_project();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            print_usage(stdout);
+            return 0;
+        }
+        if (arg == "--project" && i + 1 < argc) {
+            const ProjectEntry* entry = find_project(std::string_view(argv[++i]));
+            if (!entry) {
+                std::fprintf(stderr, "tessaly: unknown project \"%s\" (one, two, three or final)\n", argv[i]);
+                return 2;
+            }
+            options.start_project = entry->type;
+            continue;
+        }
+        std::fprintf(stderr, "tessaly: unexpected argument \"%s\"\n", argv[i]);
+        print_usage(stderr);
+        return 2;
+    }
+    return -1;
+}

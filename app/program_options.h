@@ -1,0 +1,10 @@
+#pragma once
+#include "engine/project.h"
+
+struct ProgramOptions {
+    Project::Type start_project = Project::PROJECT_FINAL;
+};
+
+// Reads the command line into `options`. Returns -1 to go on, or the exit
+// code to end with at once (0 after --help, 2 after a bad argument).
+int parse_program_options(int argc, char** argv, ProgramOptions& options);

@@ -1,0 +1,147 @@
+#include "pathfinding/scene/project_two.h"
+
+#include <cmath>
+
+#include "agents/agent_system.h"
+#include "engine/engine.h"
+#include "engine/event_hub.h"
+#include "engine/input.h"
+#include "engine/keys.h"
+#include "pathfinding/astar_pather.h"
+#include "pathfinding/scene/path_tester.h"
+#include "rendering/renderer.h"
+#include "ui/ui_system.h"
+#include "world/terrain.h"
+
+std::string start_text;
+std::string goal_text;
+TimeTracker pathing_time;
+
+ProjectTwo::ProjectTwo() : ProjectScaffold("Project Two", true)
+{
+}
+
+void ProjectTwo::create_own_systems()
+{
+    path_tester = std::make_unique<PathTester>();
+}
+
+bool ProjectTwo::initialize_own_systems()
+{
+    if (!path_tester->initialize()) {
+        return false;
+    }
+    path_tester->select_next_test();
+    return true;
+}
+
+void ProjectTwo::release_own_systems()
+{
+    agent = nullptr;
+    path_tester.reset();
+}
+
+bool ProjectTwo::finalize()
+{
+    agent = agents->create_pathing_agent();
+    path_tester->set_agent(agent);
+    pather->set_painting(true);
+
+    start_text = format_grid_pos({.col = -1, .row = -1});
+    goal_text = start_text;
+
+    build_interface();
+
+    terrain->change_map(1);
+    terrain->pathfinding_layer.set_enabled(true);
+
+    subscribe_events();
+    bind_inputs();
+    return true;
+}
+
+void ProjectTwo::build_interface()
+{
+    AStarAgent& a = *agent;
+    PathTester& tester = *path_tester;
+
+    const UIElement& next_map = ui->create_button(UIPlacement::TOP_RIGHT, -90, 32, [] { terrain->next_map(); }, "Next Map");
+    const UIElement& method = ui->create_dynamic_button_below(next_map, [&a] { a.next_method(); },
+                                                              [&a] { return a.get_method_text(); });
+    const UIElement& heuristic = ui->create_dynamic_button_below(method, [&a] { a.next_heuristic(); },
+                                                                 [&a] { return a.get_heuristic_text(); });
+    const UIElement& weight = ui->create_slider_below(
+        heuristic, 0.0f, 2.0f, [&a] { return a.get_weight(); }, [&a](float value) { a.set_weight(value); },
+        [&a] { return a.get_weight_text(); }, "Weight:");
+    const UIElement& smoothing = ui->create_toggle_button_below(
+        weight, [&a] { a.toggle_smoothing(); }, "Smoothing", [&a] { return a.get_smoothing(); });
+    const UIElement& rubberbanding = ui->create_toggle_button_below(
+        smoothing, [&a] { a.toggle_rubberbanding(); }, "Rubberbanding", [&a] { return a.get_rubberbanding(); });
+    const UIElement& single_step = ui->create_toggle_button_below(
+        rubberbanding, [&a] { a.toggle_single_step(); }, "Single Step", [&a] { return a.get_single_step(); });
+    const UIElement& debug_coloring = ui->create_toggle_button_below(
+        single_step, [&a] { a.toggle_debug_coloring(); }, "Debug Coloring", [&a] { return a.get_debug_coloring(); });
+    ui->create_dynamic_button_below(debug_coloring, [&a] { a.next_movement_mode(); },
+                                    [&a] { return a.get_movement_mode_text(); });
+
+    const UIElement& fps = ui->create_value_text_field("FPS:", [] { return engine->get_fps_text(); });
+    const UIElement& time = ui->create_value_text_field_below(fps, "Time:", [] { return pathing_time.get_text(); });
+    const UIElement& start = ui->create_value_text_field_below(time, "Start:", [] { return start_text; });
+    const UIElement& goal = ui->create_value_text_field_below(start, "Goal:", [] { return goal_text; });
+    const UIElement& selected = ui->create_dynamic_button_below(goal, [&tester] { tester.run_selected_test(); },
+                                                                [&tester] { return tester.get_selected_name_text(); });
+    const UIElement& next_test = ui->create_button_below(selected, [&tester] { tester.select_next_test(); }, "Next Test");
+    const UIElement& run_all = ui->create_button_below(next_test, [&tester] { tester.run_all_tests(); }, "Run All Tests");
+    const UIElement& next_failed = ui->create_conditional_button_below(
+        run_all, [&tester] { tester.select_next_failed(); }, "Next Failed Test",
+        [&tester] { return tester.has_several_failed(); });
+    ui->create_button_below(next_failed, [&tester] { tester.run_speed_test(); }, "Run Speed Test");
+
+    ui->create_banner_text_field("Project Two");
+    const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });
+    ui->create_dynamic_banner_text_field_above(progress, [&tester] { return tester.get_failed_status_text(); });
+}
+
+void ProjectTwo::subscribe_events()
+{
+    event_hub.subscribe(Event::PATH_REQUEST_STARTED, [] { pathing_time.reset(); });
+    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [] { pathing_time.start(); });
+    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [] { pathing_time.stop(); });
+    event_hub.subscribe(Event::PATH_TESTS_STARTED, [this] { testing = true; });
+    event_hub.subscribe(Event::PATH_TESTS_FINISHED, [this] { testing = false; });
+}
+
+void ProjectTwo::bind_inputs()
+{
+    input.bind_key(KEY_ESCAPE, Trigger::ON_PRESS, [] { engine->stop_engine(); });
+    input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
+    bind_switch_keys(Project::PROJECT_TWO);
+}
+
+void ProjectTwo::update()
+{
+    if (!testing) {
+        common_update();
+        return;
+    }
+    ui->update();
+    path_tester->update();
+}
+
+void ProjectTwo::on_left_click()
+{
+    if (!renderer) {
+        return;
+    }
+    const GroundHit hit = cursor_to_ground(input.get_cursor_position(), *renderer);
+    if (!hit.hit) {
+        return;
+    }
+    const GridPos cell = terrain->world_to_cell_scaled_first(hit.point);
+    if (!terrain->is_on_map(cell) || terrain->is_blocked(cell)) {
+        return;
+    }
+    goal_text = format_grid_pos(cell);
+    start_text = format_grid_pos(terrain->world_to_cell(agent->get_position()));
+    agent->request_path(hit.point, true);
+}

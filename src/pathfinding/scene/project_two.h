@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+#include "engine/time_tracker.h"
+#include "scaffold/project_scaffold.h"
+
+class AStarAgent;
+
+// The pathfinding scene: one pathing agent on a map, a button or slider for
+// every path setting, click-to-go that paints the search on the grid, and the
+// path tester with its runs and the speed test. While a test run is active the
+// scene hands every update to the tester.
+class ProjectTwo final : public ProjectScaffold {
+public:
+    ProjectTwo();
+
+    bool finalize() override;
+    void update() override;
+
+    // Sends the agent to the cell under the cursor; nothing for a wall, a
+    // blocking tile or a point off the map.
+    void on_left_click();
+
+    AStarAgent* get_agent() const { return agent; }
+    bool is_testing() const { return testing; }
+
+private:
+    void create_own_systems() override;
+    bool initialize_own_systems() override;
+    void release_own_systems() override;
+
+    void build_interface();
+    void subscribe_events();
+    void bind_inputs();
+
+    AStarAgent* agent = nullptr; // owned by the agent system
+    bool testing = false;
+};
+
+// The start and goal cells of the last click, as "[row, col]".
+extern std::string start_text;
+extern std::string goal_text;
+// Time spent in the pather since the last notified request.
+extern TimeTracker pathing_time;
