@@ -1,33 +1,26 @@
 #include "pathfinding/scene/path_test_session.h"
 
-#include "agents/agent_system.h"
 #include "engine/event_hub.h"
+#include "engine/input.h"
 #include "pathfinding/astar_pather.h"
-#include "pathfinding/scene/path_tester.h"
-#include "world/terrain.h"
+#include "pathfinding/scene/project_two.h"
 
 bool open_path_test_session()
 {
-    terrain = std::make_unique<Terrain>();
-    agents = std::make_unique<AgentSystem>();
-    pather = std::make_unique<AStarPather>();
-    path_tester = std::make_unique<PathTester>();
-    if (!terrain->initialize() || !agents->initialize() || !pather->initialize() || !path_tester->initialize()) {
+    current_project = std::make_unique<ProjectTwo>();
+    if (!current_project->initialize() || !current_project->finalize()) {
         return false;
     }
-    path_tester->set_agent(agents->create_pathing_agent());
-    path_tester->select_next_test();
+    pather->set_painting(false);
     return true;
 }
 
 void close_path_test_session()
 {
-    path_tester.reset();
-    pather.reset();
-    if (agents) {
-        agents->shutdown();
+    if (current_project) {
+        current_project->shutdown();
+        current_project.reset();
     }
-    agents.reset();
-    terrain.reset();
     event_hub.clear_subscriptions();
+    input.reset();
 }

@@ -84,7 +84,8 @@ void ProjectTwo::build_interface()
     ui->create_dynamic_button_below(debug_coloring, [&a] { a.next_movement_mode(); },
                                     [&a] { return a.get_movement_mode_text(); });
 
-    const UIElement& fps = ui->create_value_text_field("FPS:", [] { return engine->get_fps_text(); });
+    const UIElement& fps = ui->create_value_text_field(
+        "FPS:", [] { return engine ? engine->get_fps_text() : std::string(); });
     const UIElement& time = ui->create_value_text_field_below(fps, "Time:", [] { return pathing_time.get_text(); });
     const UIElement& start = ui->create_value_text_field_below(time, "Start:", [] { return start_text; });
     const UIElement& goal = ui->create_value_text_field_below(start, "Goal:", [] { return goal_text; });
