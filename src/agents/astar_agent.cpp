@@ -14,7 +14,7 @@
 AStarAgent::AStarAgent(uint64_t id) : Agent(pathing_agent_type, id)
 {
     set_weight(settings.weight);
-    available_methods().insert(0);
+    available_methods.insert(0);
     // The agent may be removed before the project ends; its subscription then goes quiet.
     event_hub.subscribe(Event::MAP_CHANGED, [this, guard = std::weak_ptr<int>(alive)] {
         if (!guard.expired()) {

@@ -50,7 +50,7 @@ int32_t method_index(std::string_view name);
 int32_t heuristic_index(std::string_view name);
 
 // The methods the interface may cycle through. Pathing agents add A* (0).
-std::set<int32_t>& available_methods();
+extern std::set<int32_t> available_methods;
 
 // The smallest available method above `current`, else the smallest available one.
 int32_t next_method(int32_t current);

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "project_table/process_state.h"
 #include "agents/agent_system.h"
 #include "engine/project.h"
 #include "rendering/recording_renderer.h"
@@ -45,9 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        agents.reset();
-        renderer.reset();
-        cell_size = 1.0f;
+        reset_process_state();
     }
 
     ProbeAgent* add()

@@ -51,7 +51,7 @@ TEST_F(AStarAgentTest, NewAgentSettingsAndTheirOperations)
     EXPECT_TRUE(a->get_debug_coloring());
     EXPECT_FALSE(a->get_smoothing());
     EXPECT_FALSE(a->get_rubberbanding());
-    EXPECT_EQ(available_methods().count(0), 1u);
+    EXPECT_EQ(available_methods.count(0), 1u);
 
     const std::pair<float, const char*> weights[] = {{1.25f, "1.25"}, {1.234f, "1.23"}, {1.01f, "1.01"}, {0.0f, "0"}};
     for (const auto& [value, text] : weights) {

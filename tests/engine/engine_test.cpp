@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "project_table/process_state.h"
 #include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/input.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr uint64_t kFrequency = 10'000'000; // one count = 100 ns
 
-void release_process_state()
-{
-    current_project.reset();
-    renderer.reset();
-    engine.reset();
-    input.reset();
-    event_hub.clear_subscriptions();
-}
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -44,7 +37,7 @@ protected:
             return project;
         });
     }
-    void TearDown() override { release_process_state(); }
+    void TearDown() override { reset_process_state(); }
 
     std::unique_ptr<ManualCounter> counter;
     RecordingRenderer* frames = nullptr;
@@ -188,7 +181,7 @@ TEST(EventHubTest, CallbacksRunInRegistrationOrderPerEvent)
 // Start-up with test projects: exit codes and the order of the steps.
 class StartupTest : public ::testing::Test {
 protected:
-    void TearDown() override { release_process_state(); }
+    void TearDown() override { reset_process_state(); }
 
     StartupSteps make_steps()
     {

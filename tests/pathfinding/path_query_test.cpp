@@ -36,7 +36,7 @@ TEST(PathQueryTest, NamesAndLookups)
 
 TEST(PathQueryTest, NextMethodAndNextHeuristicCycle)
 {
-    std::set<int32_t>& methods = available_methods();
+    std::set<int32_t>& methods = available_methods;
     const std::set<int32_t> saved = methods;
     methods = {0};
     EXPECT_EQ(next_method(0), 0);

@@ -58,12 +58,6 @@ std::string test_json(const std::string& name, const std::vector<Case>& cases, b
 
 class PathTesterTest : public PathingWorld {
 protected:
-    void TearDown() override
-    {
-        path_tester.reset();
-        PathingWorld::TearDown();
-    }
-
     // Starts the world on `rows` and loads the tester from the folder's Tests.
     bool load(const std::vector<std::string>& rows = ring_map)
     {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "project_table/process_state.h"
 #include "agents/agent_system.h"
 #include "engine/engine.h"
 #include "engine/event_hub.h"
@@ -19,20 +20,8 @@
 // as text rows ('#' a wall, row 0 first), pather, agent system and a recording renderer.
 class PathingWorld : public ::testing::Test {
 protected:
-    void SetUp() override { event_hub.clear_subscriptions(); }
-    void TearDown() override
-    {
-        if (agents) {
-            agents->shutdown();
-        }
-        agents.reset();
-        pather.reset();
-        terrain.reset();
-        engine.reset();
-        renderer.reset();
-        event_hub.clear_subscriptions();
-        cell_size = 1.0f;
-    }
+    void SetUp() override { reset_process_state(); }
+    void TearDown() override { reset_process_state(); }
 
     // `painting`: the pather paints its search, as the pathfinding scene has it.
     void start(const std::vector<std::string>& rows, bool painting = true)

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "engine/input.h"
+#include "project_table/process_state.h"
 #include "rendering/recording_renderer.h"
 #include "support/fake_mouse.h"
 #include "ui/ui_system.h"
-
 
 // A 1280 x 720 recording renderer, the process-wide input system fed by a
 // fake mouse, and a fresh UISystem as `ui`.
@@ -15,23 +15,21 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        reset_process_state();
         auto owned = std::make_unique<RecordingRenderer>(1280, 720);
         recorder = owned.get();
         renderer = std::move(owned);
-        input.reset();
         input.set_pointer_source(&mouse);
         ui = std::make_unique<UISystem>();
     }
 
     void TearDown() override
     {
-        ui.reset();
         mouse = {};
         input.poll_and_dispatch_mouse();
         input.set_pointer_source(nullptr);
         input.set_router(nullptr);
-        input.reset();
-        renderer.reset();
+        reset_process_state();
     }
 
     // One project update with the cursor at (x, y): the mouse is polled so the

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "project_table/process_state.h"
 #include "engine/event_hub.h"
 #include "engine/project.h"
 #include "rendering/recording_renderer.h"
@@ -20,15 +21,12 @@ class TerrainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        event_hub.clear_subscriptions();
+        reset_process_state();
         event_hub.subscribe(Event::MAP_CHANGED, [this] { ++map_changes; });
-        cell_size = 1.0f;
     }
     void TearDown() override
     {
-        terrain.reset();
-        event_hub.clear_subscriptions();
-        cell_size = 1.0f;
+        reset_process_state();
     }
 
     Terrain& start(const std::map<std::string, std::string>& files = {})
@@ -381,7 +379,7 @@ namespace {
 
 TEST(TerrainContentTest, TheBuiltInMapIsNumberSeven)
 {
-    event_hub.clear_subscriptions();
+    reset_process_state();
     terrain = std::make_unique<Terrain>();
     ASSERT_TRUE(terrain->initialize(std::filesystem::path(TESSALY_CONTENT_DIR) / "Maps"));
     EXPECT_EQ(terrain->get_map_count(), 8);
@@ -390,8 +388,7 @@ TEST(TerrainContentTest, TheBuiltInMapIsNumberSeven)
     ASSERT_TRUE(terrain->change_map(1));
     EXPECT_EQ(terrain->get_row_count(), 40);
     EXPECT_FALSE(terrain->tile_type_layer.is_enabled());
-    terrain.reset();
-    event_hub.clear_subscriptions();
+    reset_process_state();
 }
 
 } // namespace
