@@ -13,19 +13,6 @@
 #include "gl_program.h"
 #include "rendering/agent_mesh.h"
 
-AgentModel::~AgentModel()
-{
-    if (program) {
-        glDeleteProgram(program);
-    }
-    if (vertex_buffer) {
-        glDeleteBuffers(1, &vertex_buffer);
-    }
-    if (vertex_array) {
-        glDeleteVertexArrays(1, &vertex_array);
-    }
-}
-
 bool AgentModel::load()
 {
     log_line("Loading Agent model...");
@@ -39,21 +26,21 @@ bool AgentModel::load()
 
     ProgramStage stage = ProgramStage::NONE;
     std::string error;
-    program = build_program({asset_path("AgentVertexShader.glsl"), asset_path("AgentPixelShader.glsl")}, stage, error);
+    program.reset(build_program({asset_path("AgentVertexShader.glsl"), asset_path("AgentPixelShader.glsl")}, stage, error));
     if (!program) {
         log_line("Unable to load Agent model: " + describe_program_failure(stage, error));
         return false;
     }
-    world_location = glGetUniformLocation(program, "world");
-    view_projection_location = glGetUniformLocation(program, "view_projection");
-    normal_matrix_location = glGetUniformLocation(program, "normal_matrix");
-    color_location = glGetUniformLocation(program, "diffuse_color");
-    light_location = glGetUniformLocation(program, "light_direction");
+    world_location = glGetUniformLocation(program.get(), "world");
+    view_projection_location = glGetUniformLocation(program.get(), "view_projection");
+    normal_matrix_location = glGetUniformLocation(program.get(), "normal_matrix");
+    color_location = glGetUniformLocation(program.get(), "diffuse_color");
+    light_location = glGetUniformLocation(program.get(), "light_direction");
 
-    glGenVertexArrays(1, &vertex_array);
-    glBindVertexArray(vertex_array);
-    glGenBuffers(1, &vertex_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    glGenVertexArrays(1, vertex_array.out());
+    glBindVertexArray(vertex_array.get());
+    glGenBuffers(1, vertex_buffer.out());
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -81,13 +68,13 @@ void AgentModel::draw(const glm::mat4& world, const glm::vec4& color, const glm:
 
     static const glm::vec3 light = glm::normalize(agent_light_travel_direction);
     const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(world));
-    glUseProgram(program);
+    glUseProgram(program.get());
     glUniformMatrix4fv(world_location, 1, GL_FALSE, glm::value_ptr(world));
     glUniformMatrix4fv(view_projection_location, 1, GL_FALSE, glm::value_ptr(view_projection));
     glUniformMatrix3fv(normal_matrix_location, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     glUniform3f(color_location, color.x, color.y, color.z);
     glUniform3fv(light_location, 1, glm::value_ptr(light));
-    glBindVertexArray(vertex_array);
+    glBindVertexArray(vertex_array.get());
     glDrawArrays(GL_TRIANGLES, 0, vertex_count);
     glBindVertexArray(0);
 }

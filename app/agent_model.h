@@ -4,6 +4,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "gl_name.h"
+
 // The shared agent mesh, drawn once per agent with the agent's colour as its
 // diffuse colour, lit per pixel by one white light, depth-tested with writes.
 class AgentModel {
@@ -11,16 +13,15 @@ public:
     AgentModel() = default;
     AgentModel(const AgentModel&) = delete;
     AgentModel& operator=(const AgentModel&) = delete;
-    ~AgentModel();
 
     // Loads "Assets/mannequin_rig.obj" and its shaders; logs and returns false on failure.
     bool load();
     void draw(const glm::mat4& world, const glm::vec4& color, const glm::mat4& view_projection);
 
 private:
-    GLuint program = 0;
-    GLuint vertex_array = 0;
-    GLuint vertex_buffer = 0;
+    GlProgram program;
+    GlVertexArray vertex_array;
+    GlBuffer vertex_buffer;
     GLsizei vertex_count = 0;
     GLint world_location = -1;
     GLint view_projection_location = -1;

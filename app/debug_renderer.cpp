@@ -10,26 +10,13 @@
 #include "asset_path.h"
 #include "gl_program.h"
 
-DebugRenderer::~DebugRenderer()
-{
-    if (program) {
-        glDeleteProgram(program);
-    }
-    if (vertex_buffer) {
-        glDeleteBuffers(1, &vertex_buffer);
-    }
-    if (vertex_array) {
-        glDeleteVertexArrays(1, &vertex_array);
-    }
-}
-
 bool DebugRenderer::initialize()
 {
-    glGenVertexArrays(1, &vertex_array);
-    glBindVertexArray(vertex_array);
+    glGenVertexArrays(1, vertex_array.out());
+    glBindVertexArray(vertex_array.get());
     capacity = max_vertices_per_draw;
-    glGenBuffers(1, &vertex_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    glGenBuffers(1, vertex_buffer.out());
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(LineVertex)), nullptr, GL_STREAM_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
@@ -43,12 +30,12 @@ bool DebugRenderer::initialize()
 
     ProgramStage stage = ProgramStage::NONE;
     std::string error;
-    program = build_program({asset_path("LineVertexShader.glsl"), asset_path("LinePixelShader.glsl")}, stage, error);
+    program.reset(build_program({asset_path("LineVertexShader.glsl"), asset_path("LinePixelShader.glsl")}, stage, error));
     if (!program) {
         log_line("Failed to create debug renderer effect: " + describe_program_failure(stage, error));
         return false;
     }
-    view_projection_location = glGetUniformLocation(program, "view_projection");
+    view_projection_location = glGetUniformLocation(program.get(), "view_projection");
     return true;
 }
 
@@ -60,7 +47,7 @@ void DebugRenderer::draw(const std::vector<LineVertex>& lines, const glm::mat4& 
     }
     const size_t count = lines.size() & ~size_t{1}; // whole segments only
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer.get());
     while (capacity < count) {
         capacity *= 2;
     }
@@ -71,9 +58,9 @@ void DebugRenderer::draw(const std::vector<LineVertex>& lines, const glm::mat4& 
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glUseProgram(program);
+    glUseProgram(program.get());
     glUniformMatrix4fv(view_projection_location, 1, GL_FALSE, glm::value_ptr(view_projection));
-    glBindVertexArray(vertex_array);
+    glBindVertexArray(vertex_array.get());
     for (size_t first = 0; first < count; first += max_vertices_per_draw) {
         const size_t n = std::min(max_vertices_per_draw, count - first);
         glDrawArrays(GL_LINES, static_cast<GLint>(first), static_cast<GLsizei>(n));

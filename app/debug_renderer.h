@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "rendering/draw_types.h"
+#include "gl_name.h"
 
 // The frame's debug lines: a line list drawn on top of everything, without
 // depth test, in as few draws as the per-draw vertex limit allows.
@@ -16,7 +17,6 @@ public:
     DebugRenderer() = default;
     DebugRenderer(const DebugRenderer&) = delete;
     DebugRenderer& operator=(const DebugRenderer&) = delete;
-    ~DebugRenderer();
 
     bool initialize();
     void draw(const std::vector<LineVertex>& lines, const glm::mat4& view_projection);
@@ -24,9 +24,9 @@ public:
     int draw_calls_last_frame() const { return draw_calls; }
 
 private:
-    GLuint program = 0;
-    GLuint vertex_array = 0;
-    GLuint vertex_buffer = 0;
+    GlProgram program;
+    GlVertexArray vertex_array;
+    GlBuffer vertex_buffer;
     GLint view_projection_location = -1;
     size_t capacity = 0;
     int draw_calls = 0;

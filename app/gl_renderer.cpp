@@ -58,16 +58,9 @@ bool GlRenderer::create_device(SDL_Window* window_)
 
 void GlRenderer::release_target()
 {
-    if (frame_buffer) {
-        glDeleteFramebuffers(1, &frame_buffer);
-    }
-    if (color_buffer) {
-        glDeleteRenderbuffers(1, &color_buffer);
-    }
-    if (depth_buffer) {
-        glDeleteRenderbuffers(1, &depth_buffer);
-    }
-    frame_buffer = color_buffer = depth_buffer = 0;
+    frame_buffer.reset();
+    color_buffer.reset();
+    depth_buffer.reset();
 }
 
 bool GlRenderer::create_resources()
@@ -79,15 +72,15 @@ bool GlRenderer::create_resources()
     const int w = width > 0 ? width : 1;
     const int h = height > 0 ? height : 1;
 
-    glGenRenderbuffers(1, &color_buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_buffer);
+    glGenRenderbuffers(1, color_buffer.out());
+    glBindRenderbuffer(GL_RENDERBUFFER, color_buffer.get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     if (const std::string code = take_gl_error(); !code.empty()) {
         log_line("Failed to create a render target from the device: " + code);
         return false;
     }
-    glGenRenderbuffers(1, &depth_buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_buffer);
+    glGenRenderbuffers(1, depth_buffer.out());
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_buffer.get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     if (const std::string code = take_gl_error(); !code.empty()) {
         log_line("Failed to create a texture for the depth/stencil buffer: " + code);
@@ -95,10 +88,10 @@ bool GlRenderer::create_resources()
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
-    glGenFramebuffers(1, &frame_buffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_buffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_buffer);
+    glGenFramebuffers(1, frame_buffer.out());
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_buffer.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_buffer.get());
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         log_line("Failed to create a depth/stencil view: " + std::to_string(static_cast<int>(status)));
@@ -141,7 +134,7 @@ void GlRenderer::begin_frame()
 {
     in_frame = true;
     agent_draws = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer.get());
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(clear_color[0], clear_color[1], clear_color[2], clear_color[3]);
@@ -211,7 +204,7 @@ void GlRenderer::present()
                   text->draw_calls_last_frame(), agent_draws, cell_instances, line_vertices};
     in_frame = false;
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_buffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_buffer.get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int drawable_width = width;
     int drawable_height = height;
@@ -219,7 +212,7 @@ void GlRenderer::present()
     glViewport(0, 0, drawable_width, drawable_height);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(window);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer.get());
     if (pacing && !vsync) {
         pace_presentation();
     }
@@ -243,7 +236,7 @@ bool GlRenderer::take_screenshot(const std::string& prefix)
     if (frame_buffer && width > 0 && height > 0) {
         // The off-screen target still holds the last presented frame (rows bottom-up).
         std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_buffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_buffer.get());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         if (glGetError() == GL_NO_ERROR) {
@@ -260,7 +253,7 @@ bool GlRenderer::take_screenshot(const std::string& prefix)
             saved = stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
         }
         if (in_frame) {
-            glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer.get());
         }
     }
     if (!saved) {

@@ -11,6 +11,7 @@
 #include "rendering/renderer.h"
 #include "sprite_renderer.h"
 #include "text_renderer.h"
+#include "gl_name.h"
 
 // The renderer on an OpenGL 3.3 core context of the SDL window. Frames are
 // drawn into an off-screen colour + depth/stencil target (the "back buffer"
@@ -82,9 +83,9 @@ private:
     int height = 0;
     bool resize_seen = false;
 
-    GLuint frame_buffer = 0;
-    GLuint color_buffer = 0;
-    GLuint depth_buffer = 0;
+    GlFramebuffer frame_buffer;
+    GlRenderbuffer color_buffer;
+    GlRenderbuffer depth_buffer;
 
     bool vsync = false;
     bool pacing = true;

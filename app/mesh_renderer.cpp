@@ -47,19 +47,12 @@ MeshRenderer::~MeshRenderer()
 
 void MeshRenderer::release()
 {
-    if (program) {
-        glDeleteProgram(program);
-    }
-    const GLuint buffers[] = {vertex_buffer, index_buffer, instance_buffer, constants_buffer};
-    for (GLuint buffer : buffers) {
-        if (buffer) {
-            glDeleteBuffers(1, &buffer);
-        }
-    }
-    if (vertex_array) {
-        glDeleteVertexArrays(1, &vertex_array);
-    }
-    program = vertex_array = vertex_buffer = index_buffer = instance_buffer = constants_buffer = 0;
+    program.reset();
+    vertex_buffer.reset();
+    index_buffer.reset();
+    instance_buffer.reset();
+    constants_buffer.reset();
+    vertex_array.reset();
 }
 
 bool MeshRenderer::initialize()
@@ -68,7 +61,7 @@ bool MeshRenderer::initialize()
 
     ProgramStage stage = ProgramStage::NONE;
     std::string error;
-    program = build_program({asset_path("GridCellVertexShader.glsl"), asset_path("GridCellPixelShader.glsl")}, stage, error);
+    program.reset(build_program({asset_path("GridCellVertexShader.glsl"), asset_path("GridCellPixelShader.glsl")}, stage, error));
     if (!program) {
         switch (stage) {
         case ProgramStage::READ_VERTEX:
@@ -90,18 +83,18 @@ bool MeshRenderer::initialize()
         }
         return false;
     }
-    const GLuint block = glGetUniformBlockIndex(program, "GridCellConstants");
+    const GLuint block = glGetUniformBlockIndex(program.get(), "GridCellConstants");
     if (block == GL_INVALID_INDEX) {
         log_line("Failed to create grid cell vertex shader layout: no GridCellConstants block");
         return false;
     }
-    glUniformBlockBinding(program, block, constants_binding);
+    glUniformBlockBinding(program.get(), block, constants_binding);
 
-    glGenVertexArrays(1, &vertex_array);
-    glBindVertexArray(vertex_array);
+    glGenVertexArrays(1, vertex_array.out());
+    glBindVertexArray(vertex_array.get());
 
-    glGenBuffers(1, &vertex_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    glGenBuffers(1, vertex_buffer.out());
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, normal)));
@@ -113,8 +106,8 @@ bool MeshRenderer::initialize()
     }
 
     instance_capacity = initial_capacity;
-    glGenBuffers(1, &instance_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
+    glGenBuffers(1, instance_buffer.out());
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity * sizeof(CellInstance)), nullptr, GL_STREAM_DRAW);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(CellInstance), reinterpret_cast<void*>(offsetof(CellInstance, position)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(CellInstance), reinterpret_cast<void*>(offsetof(CellInstance, color)));
@@ -127,8 +120,8 @@ bool MeshRenderer::initialize()
         return false;
     }
 
-    glGenBuffers(1, &index_buffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
+    glGenBuffers(1, index_buffer.out());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quad_indices), quad_indices, GL_STATIC_DRAW);
     if (const std::string code = take_gl_error(); !code.empty()) {
         log_line("Failed to create grid cell index buffer: " + code);
@@ -136,8 +129,8 @@ bool MeshRenderer::initialize()
     }
     glBindVertexArray(0);
 
-    glGenBuffers(1, &constants_buffer);
-    glBindBuffer(GL_UNIFORM_BUFFER, constants_buffer);
+    glGenBuffers(1, constants_buffer.out());
+    glBindBuffer(GL_UNIFORM_BUFFER, constants_buffer.get());
     glBufferData(GL_UNIFORM_BUFFER, sizeof(GridCellConstants), nullptr, GL_STREAM_DRAW);
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     if (const std::string code = take_gl_error(); !code.empty()) {
@@ -159,12 +152,12 @@ void MeshRenderer::draw(const std::vector<CellInstance>& instances, const glm::m
     std::copy_n(glm::value_ptr(view), 16, constants.view);
     std::copy_n(glm::value_ptr(projection), 16, constants.projection);
     constants.cell_size = cell_size;
-    glBindBuffer(GL_UNIFORM_BUFFER, constants_buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, constants_buffer.get());
     glBufferData(GL_UNIFORM_BUFFER, sizeof(constants), nullptr, GL_STREAM_DRAW); // orphan: never wait on the last frame
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(constants), &constants);
-    glBindBufferBase(GL_UNIFORM_BUFFER, constants_binding, constants_buffer);
+    glBindBufferBase(GL_UNIFORM_BUFFER, constants_binding, constants_buffer.get());
 
-    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer.get());
     if (instances.size() > instance_capacity) {
         while (instance_capacity < instances.size()) {
             instance_capacity *= 2;
@@ -186,8 +179,8 @@ void MeshRenderer::draw(const std::vector<CellInstance>& instances, const glm::m
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    glUseProgram(program);
-    glBindVertexArray(vertex_array);
+    glUseProgram(program.get());
+    glBindVertexArray(vertex_array.get());
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(instances.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "rendering/draw_types.h"
+#include "gl_name.h"
 
 // The grid cells of a frame: one instanced draw of a unit quad, 28-byte
 // instances (position, RGBA), matrices and cell size in a uniform block.
@@ -27,12 +28,12 @@ public:
 private:
     void release();
 
-    GLuint program = 0;
-    GLuint vertex_array = 0;
-    GLuint vertex_buffer = 0;
-    GLuint index_buffer = 0;
-    GLuint instance_buffer = 0;
-    GLuint constants_buffer = 0;
+    GlProgram program;
+    GlVertexArray vertex_array;
+    GlBuffer vertex_buffer;
+    GlBuffer index_buffer;
+    GlBuffer instance_buffer;
+    GlBuffer constants_buffer;
     size_t instance_capacity = 0;
     int draw_calls = 0;
 };

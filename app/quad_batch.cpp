@@ -2,24 +2,14 @@
 
 #include <cstddef>
 
-QuadBatch::~QuadBatch()
-{
-    if (vertex_buffer) {
-        glDeleteBuffers(1, &vertex_buffer);
-    }
-    if (vertex_array) {
-        glDeleteVertexArrays(1, &vertex_array);
-    }
-}
-
 bool QuadBatch::initialize(size_t initial_quads)
 {
     capacity = initial_quads * 6;
     vertices.reserve(capacity);
-    glGenVertexArrays(1, &vertex_array);
-    glBindVertexArray(vertex_array);
-    glGenBuffers(1, &vertex_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    glGenVertexArrays(1, vertex_array.out());
+    glBindVertexArray(vertex_array.get());
+    glGenBuffers(1, vertex_buffer.out());
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(SpriteVertex)), nullptr, GL_STREAM_DRAW);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
@@ -48,8 +38,8 @@ void QuadBatch::add_quad(float left, float top, float right, float bottom, float
 
 void QuadBatch::upload_and_bind()
 {
-    glBindVertexArray(vertex_array);
-    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    glBindVertexArray(vertex_array.get());
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer.get());
     while (capacity < vertices.size()) {
         capacity *= 2;
     }

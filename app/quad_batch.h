@@ -5,6 +5,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "gl_name.h"
+
 struct SpriteVertex {
     glm::vec2 position; // client pixels, origin top-left, y downwards
     glm::vec2 uv;
@@ -18,7 +20,6 @@ public:
     QuadBatch() = default;
     QuadBatch(const QuadBatch&) = delete;
     QuadBatch& operator=(const QuadBatch&) = delete;
-    ~QuadBatch();
 
     bool initialize(size_t initial_quads);
     void clear() { vertices.clear(); }
@@ -30,8 +31,8 @@ public:
 
 private:
     std::vector<SpriteVertex> vertices;
-    GLuint vertex_array = 0;
-    GLuint vertex_buffer = 0;
+    GlVertexArray vertex_array;
+    GlBuffer vertex_buffer;
     size_t capacity = 0;
 };
 

@@ -27,30 +27,18 @@ GLuint upload_texture(const RgbaImage& image)
 
 } // namespace
 
-SpriteRenderer::~SpriteRenderer()
-{
-    for (GLuint texture : textures) {
-        if (texture) {
-            glDeleteTextures(1, &texture);
-        }
-    }
-    if (program) {
-        glDeleteProgram(program);
-    }
-}
-
 bool SpriteRenderer::initialize()
 {
     ProgramStage stage = ProgramStage::NONE;
     std::string error;
-    program = build_program({asset_path("SpriteVertexShader.glsl"), asset_path("SpritePixelShader.glsl")}, stage, error);
+    program.reset(build_program({asset_path("SpriteVertexShader.glsl"), asset_path("SpritePixelShader.glsl")}, stage, error));
     if (!program || !batch.initialize(256)) {
         log_line("Failed to create ui sprite batch: " + describe_program_failure(stage, error));
         return false;
     }
-    client_size_location = glGetUniformLocation(program, "client_size");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "sprite_texture"), 0);
+    client_size_location = glGetUniformLocation(program.get(), "client_size");
+    glUseProgram(program.get());
+    glUniform1i(glGetUniformLocation(program.get(), "sprite_texture"), 0);
     runs.reserve(256);
 
     for (size_t i = 0; i < textures.size(); ++i) {
@@ -60,7 +48,7 @@ bool SpriteRenderer::initialize()
             log_line("Failed to load ui texture " + path + ": " + error);
             return false;
         }
-        textures[i] = upload_texture(image);
+        textures[i].reset(upload_texture(image));
     }
     return true;
 }
@@ -73,7 +61,7 @@ void SpriteRenderer::begin()
 
 void SpriteRenderer::draw(UiTexture texture, const PixelRect& rect, const glm::vec4& tint)
 {
-    const GLuint id = textures[static_cast<size_t>(texture)];
+    const GLuint id = textures[static_cast<size_t>(texture)].get();
     const GLint first = static_cast<GLint>(batch.vertex_count());
     batch.add_quad(static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right),
                    static_cast<float>(rect.bottom), 0.0f, 0.0f, 1.0f, 1.0f, tint);
@@ -91,7 +79,7 @@ void SpriteRenderer::end(int client_width, int client_height)
         return;
     }
     batch.upload_and_bind();
-    bind_screen_space_program(program, client_size_location, client_width, client_height);
+    bind_screen_space_program(program.get(), client_size_location, client_width, client_height);
     // The interface's blend: straight alpha for colour, alpha added up.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     glActiveTexture(GL_TEXTURE0);

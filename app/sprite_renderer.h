@@ -6,6 +6,7 @@
 
 #include "quad_batch.h"
 #include "rendering/draw_types.h"
+#include "gl_name.h"
 
 // The user interface's sprites: the three UI textures stretched over pixel
 // rectangles, tinted, drawn in submission order when the pass ends.
@@ -14,7 +15,6 @@ public:
     SpriteRenderer() = default;
     SpriteRenderer(const SpriteRenderer&) = delete;
     SpriteRenderer& operator=(const SpriteRenderer&) = delete;
-    ~SpriteRenderer();
 
     // The batch, then the button, slider bar and slider knob textures; logs and returns false on failure.
     bool initialize();
@@ -32,9 +32,9 @@ private:
         GLsizei count;
     };
 
-    GLuint program = 0;
+    GlProgram program;
     GLint client_size_location = -1;
-    std::array<GLuint, 3> textures{};
+    std::array<GlTexture, 3> textures;
     QuadBatch batch;
     std::vector<Run> runs;
     int draw_calls = 0;

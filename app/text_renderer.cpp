@@ -51,14 +51,8 @@ TextRenderer::~TextRenderer()
 void TextRenderer::release()
 {
     glyphs.clear();
-    if (atlas) {
-        glDeleteTextures(1, &atlas);
-        atlas = 0;
-    }
-    if (program) {
-        glDeleteProgram(program);
-        program = 0;
-    }
+    atlas.reset();
+    program.reset();
     if (face) {
         FT_Done_Face(face);
         face = nullptr;
@@ -94,17 +88,17 @@ bool TextRenderer::initialize()
 
     ProgramStage stage = ProgramStage::NONE;
     std::string error;
-    program = build_program({asset_path("SpriteVertexShader.glsl"), asset_path("TextPixelShader.glsl")}, stage, error);
+    program.reset(build_program({asset_path("SpriteVertexShader.glsl"), asset_path("TextPixelShader.glsl")}, stage, error));
     if (!program || !batch.initialize(1024)) {
         log_line("Failed to create text renderer: " + describe_program_failure(stage, error));
         return false;
     }
-    client_size_location = glGetUniformLocation(program, "client_size");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "glyph_atlas"), 0);
+    client_size_location = glGetUniformLocation(program.get(), "client_size");
+    glUseProgram(program.get());
+    glUniform1i(glGetUniformLocation(program.get(), "glyph_atlas"), 0);
 
-    glGenTextures(1, &atlas);
-    glBindTexture(GL_TEXTURE_2D, atlas);
+    glGenTextures(1, atlas.out());
+    glBindTexture(GL_TEXTURE_2D, atlas.get());
     const std::vector<unsigned char> blank(static_cast<size_t>(atlas_side) * atlas_side, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -153,7 +147,7 @@ bool TextRenderer::rasterise(char32_t code, Glyph& out)
         out.width = out.height = 0; // atlas full: the glyph keeps its advance but is not drawn
         return true;
     }
-    glBindTexture(GL_TEXTURE_2D, atlas);
+    glBindTexture(GL_TEXTURE_2D, atlas.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bitmap.pitch > 0 ? bitmap.pitch : 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, pen_x, pen_y, out.width, out.height, GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
@@ -219,10 +213,10 @@ void TextRenderer::end(int client_width, int client_height)
         return;
     }
     batch.upload_and_bind();
-    bind_screen_space_program(program, client_size_location, client_width, client_height);
+    bind_screen_space_program(program.get(), client_size_location, client_width, client_height);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas);
+    glBindTexture(GL_TEXTURE_2D, atlas.get());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertex_count()));
     glBindVertexArray(0);
     draw_calls = 1;

@@ -11,6 +11,7 @@
 #include "quad_batch.h"
 #include "rendering/draw_types.h"
 #include "rendering/text_layout.h"
+#include "gl_name.h"
 
 // 2-D text over the frame: the sans font fontconfig gives for "Microsoft Sans
 // Serif" at 16 pixels, rasterised by FreeType into a glyph atlas on demand,
@@ -58,9 +59,9 @@ private:
     float line_height_pixels = 0.0f;
     float ascender_pixels = 0.0f;
 
-    GLuint program = 0;
+    GlProgram program;
     GLint client_size_location = -1;
-    GLuint atlas = 0;
+    GlTexture atlas;
     int pen_x = 1;
     int pen_y = 1;
     int row_height = 0;

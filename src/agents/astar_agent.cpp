@@ -15,12 +15,8 @@ AStarAgent::AStarAgent(uint64_t id) : Agent(pathing_agent_type, id)
 {
     set_weight(settings.weight);
     available_methods.insert(0);
-    // The agent may be removed before the project ends; its subscription then goes quiet.
-    event_hub.subscribe(Event::MAP_CHANGED, [this, guard = std::weak_ptr<int>(alive)] {
-        if (!guard.expired()) {
-            on_map_change();
-        }
-    });
+    // The agent may be removed before the project ends.
+    map_change = event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
 }
 
 void AStarAgent::request_path(const glm::vec3& goal, bool notify)

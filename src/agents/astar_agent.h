@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "agents/agent.h"
+#include "engine/event_hub.h"
 #include "pathfinding/path_query.h"
 
 // The type name of every pathing kind; they share one id counter.
@@ -71,5 +72,5 @@ protected:
     std::string weight_text;
 
 private:
-    std::shared_ptr<int> alive = std::make_shared<int>(0); // guards the map-change subscription
+    ScopedSubscription map_change;
 };

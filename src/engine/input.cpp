@@ -23,39 +23,53 @@ void InputSystem::set_focus(bool focused)
 
 void InputSystem::call_all(const std::vector<Callback>& callbacks)
 {
-    for (const auto& callback : callbacks) {
+    // By index and count: a callback may add or clear bindings while the list runs.
+    const size_t count = callbacks.size();
+    for (size_t i = 0; i < count && i < callbacks.size(); ++i) {
+        Callback callback = callbacks[i];
         callback();
     }
 }
 
-void InputSystem::route_key(int key, bool press)
+namespace {
+
+void deliver(InputTarget& target, bool keyboard, int index, bool press)
 {
-    if (router && router->keyboard_over_ui()) {
+    if (keyboard) {
+        press ? target.on_key_press(index) : target.on_key_release(index);
+    } else {
+        press ? target.on_mouse_press(index) : target.on_mouse_release(index);
+    }
+}
+
+} // namespace
+
+// While the interface claims the device, the press or release goes to its
+// captured element, else the hovered one, else nobody; otherwise to the bindings.
+void InputSystem::route(bool keyboard, int index, bool press)
+{
+    if (router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui())) {
         InputTarget* target = router->captured_target();
         if (!target) {
             target = router->hovered_target();
         }
         if (target) {
-            press ? target->on_key_press(key) : target->on_key_release(key);
+            deliver(*target, keyboard, index, press);
         }
         return;
     }
-    call_all(press ? key_bindings[key].on_press : key_bindings[key].on_release);
+    const Bindings& bindings = keyboard ? key_bindings[index] : button_bindings[index];
+    call_all(press ? bindings.on_press : bindings.on_release);
+}
+
+void InputSystem::route_key(int key, bool press)
+{
+    route(true, key, press);
 }
 
 void InputSystem::route_button(int button, bool press)
 {
-    if (router && router->mouse_over_ui()) {
-        InputTarget* target = router->captured_target();
-        if (!target) {
-            target = router->hovered_target();
-        }
-        if (target) {
-            press ? target->on_mouse_press(button) : target->on_mouse_release(button);
-        }
-        return;
-    }
-    call_all(press ? button_bindings[button].on_press : button_bindings[button].on_release);
+    route(false, button, press);
 }
 
 void InputSystem::dispatch_keys()
@@ -102,16 +116,19 @@ void InputSystem::poll_and_dispatch_mouse()
     }
 }
 
+void InputSystem::Bindings::add(Trigger trigger, Callback callback)
+{
+    (trigger == Trigger::ON_PRESS ? on_press : on_release).push_back(std::move(callback));
+}
+
 void InputSystem::bind_key(int key, Trigger trigger, Callback callback)
 {
-    auto& bindings = key_bindings.at(static_cast<size_t>(key));
-    (trigger == Trigger::ON_PRESS ? bindings.on_press : bindings.on_release).push_back(std::move(callback));
+    key_bindings.at(static_cast<size_t>(key)).add(trigger, std::move(callback));
 }
 
 void InputSystem::bind_mouse_button(int button, Trigger trigger, Callback callback)
 {
-    auto& bindings = button_bindings.at(static_cast<size_t>(button));
-    (trigger == Trigger::ON_PRESS ? bindings.on_press : bindings.on_release).push_back(std::move(callback));
+    button_bindings.at(static_cast<size_t>(button)).add(trigger, std::move(callback));
 }
 
 bool InputSystem::is_key_down(int key) const

@@ -55,12 +55,14 @@ private:
     struct Bindings {
         std::vector<Callback> on_press;
         std::vector<Callback> on_release;
+        void add(Trigger trigger, Callback callback);
     };
     struct QueuedEvent {
         int index;
         bool down;
     };
 
+    void route(bool keyboard, int index, bool press);
     void route_key(int key, bool press);
     void route_button(int button, bool press);
     static void call_all(const std::vector<Callback>& callbacks);

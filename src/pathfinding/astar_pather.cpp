@@ -54,11 +54,7 @@ struct LayerPainter {
 
 bool AStarPather::initialize()
 {
-    event_hub.subscribe(Event::MAP_CHANGED, [this, guard = std::weak_ptr<int>(alive)] {
-        if (!guard.expired()) {
-            on_map_change();
-        }
-    });
+    map_change = event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
     return true;
 }
 

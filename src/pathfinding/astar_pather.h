@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/event_hub.h"
 #include "pathfinding/grid_search.h"
 #include "pathfinding/path_query.h"
 #include "world/grid_pos.h"
@@ -41,7 +42,7 @@ private:
     std::vector<glm::vec3> smoothed_path;
     float subdivide_distance = 0.0f;
     bool painting = false;
-    std::shared_ptr<int> alive = std::make_shared<int>(0); // guards the map-change subscription
+    ScopedSubscription map_change;
 };
 
 extern std::unique_ptr<AStarPather> pather;

@@ -178,6 +178,41 @@ TEST(EventHubTest, CallbacksRunInRegistrationOrderPerEvent)
     EXPECT_EQ(order, "ab");
 }
 
+TEST(EventHubTest, AScopedSubscriptionEndsWithItsToken)
+{
+    EventHub hub;
+    std::string order;
+    hub.subscribe(Event::MAP_CHANGED, [&] { order += "a"; });
+    {
+        ScopedSubscription token = hub.subscribe_scoped(Event::MAP_CHANGED, [&] { order += "b"; });
+        ScopedSubscription moved = std::move(token);
+        hub.publish(Event::MAP_CHANGED);
+        EXPECT_EQ(hub.subscriber_count(Event::MAP_CHANGED), 2u);
+    }
+    hub.publish(Event::MAP_CHANGED);
+    EXPECT_EQ(order, "aba");
+    EXPECT_EQ(hub.subscriber_count(Event::MAP_CHANGED), 1u);
+}
+
+// A subscriber that goes away while the event is published (an agent removed
+// by another's map-change callback) is not called afterwards, and one added
+// meanwhile waits for the next publish.
+TEST(EventHubTest, SubscriptionsEndedOrAddedDuringAPublishTakeEffectSafely)
+{
+    EventHub hub;
+    std::string order;
+    auto later = std::make_unique<ScopedSubscription>();
+    hub.subscribe(Event::MAP_CHANGED, [&] {
+        order += "a";
+        later.reset();
+        hub.subscribe(Event::MAP_CHANGED, [&] { order += "c"; });
+    });
+    *later = hub.subscribe_scoped(Event::MAP_CHANGED, [&] { order += "b"; });
+    hub.publish(Event::MAP_CHANGED);
+    EXPECT_EQ(order, "a");
+    EXPECT_EQ(hub.subscriber_count(Event::MAP_CHANGED), 2u);
+}
+
 // Start-up with test projects: exit codes and the order of the steps.
 class StartupTest : public ::testing::Test {
 protected:
