@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#ifndef TESSALY_SANITIZE
+#ifdef TESSALY_COUNT_ALLOCATIONS
 
 namespace {
 std::atomic<int64_t> allocations{0};

@@ -9,10 +9,10 @@ packages=(
   rapidjson-dev libglm-dev
   libsdl2-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
-  libpng-dev libstb-dev libtinyobjloader-dev
+  libstb-dev libtinyobjloader-dev
   # librtmidi-dev pulls JACK1's headers unless JACK2's are named with it.
   librtmidi-dev libjack-jackd2-dev jackd2 fluidsynth fluid-soundfont-gm
-  xvfb xauth xdotool libgl1-mesa-dri mesa-utils openbox
+  xvfb xauth xdotool libgl1-mesa-dri openbox
   python3
 )
 
