@@ -4,6 +4,7 @@
 
 #include "create_window.h"
 #include "dev_scene.h"
+#include "engine/input.h"
 #include "engine/startup.h"
 #include "program_options.h"
 #include "files/serialization_system.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     steps.pump = &pump;
     steps.wait_for_key = wait_for_key_if_interactive;
 
+    input.set_logging(options.log_input);
     const int exit_code = run_program(steps);
     // The renderer's GL objects go before the window and SDL do (start-up failures leave it alive).
     renderer.reset();

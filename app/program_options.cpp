@@ -10,13 +10,14 @@ namespace {
 
 void print_usage(std::FILE* stream)
 {
-    std::fputs("Usage: tessaly [--project one|two|three|final]\n"
+    std::fputs("Usage: tessaly [--project one|two|three|final] [--log-input]\n"
                "\n"
                "Opens the Tessaly window in the working folders found in the current\n"
                "directory or the nearest folder above it.\n"
                "\n"
                "  --project NAME  start in Project One, Two, Three or the Final Project\n"
                "                  (default: the Final Project)\n"
+               "  --log-input     log every key and mouse button press and release\n"
                "  --help          show this text\n",
                stream);
 }
@@ -45,6 +46,10 @@ int parse_program_options(int argc, char** argv, ProgramOptions& options)
         if (arg == "--help" || arg == "-h") {
             print_usage(stdout);
             return 0;
+        }
+        if (arg == "--log-input") {
+            options.log_input = true;
+            continue;
         }
         if (arg == "--project" && i + 1 < argc) {
             const ProjectEntry* entry = find_project(std::string_view(argv[++i]));

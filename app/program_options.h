@@ -3,6 +3,7 @@
 
 struct ProgramOptions {
     Project::Type start_project = Project::PROJECT_FINAL;
+    bool log_input = false;
 };
 
 // Reads the command line into `options`. Returns -1 to go on, or the exit

@@ -12,7 +12,7 @@ packages=(
   libstb-dev libtinyobjloader-dev
   # librtmidi-dev pulls JACK1's headers unless JACK2's are named with it.
   librtmidi-dev libjack-jackd2-dev jackd2 fluidsynth fluid-soundfont-gm
-  xvfb xauth xdotool libgl1-mesa-dri openbox
+  xvfb xauth xdotool x11-apps libgl1-mesa-dri openbox
   python3
 )
 

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/log.h"
 #include "rendering/renderer.h"
 
 InputSystem input;
@@ -48,6 +49,14 @@ void deliver(InputTarget& target, bool keyboard, int index, bool press)
 // captured element, else the hovered one, else nobody; otherwise to the bindings.
 void InputSystem::route(bool keyboard, int index, bool press)
 {
+    if (logging) {
+        std::string line = std::string("Input: ") + (keyboard ? "key " : "mouse ") + std::to_string(index) +
+                           (press ? " pressed" : " released");
+        if (!keyboard && press) {
+            line += " at (" + std::to_string(cursor.x) + ", " + std::to_string(cursor.y) + ")";
+        }
+        log_line(line);
+    }
     if (router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui())) {
         InputTarget* target = router->captured_target();
         if (!target) {

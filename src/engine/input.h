@@ -50,6 +50,9 @@ public:
     void set_router(InputRouter* router_) { router = router_; }
     InputRouter* get_router() const { return router; }
     void set_pointer_source(PointerSource* source) { pointer = source; }
+    // Logs every press and release as it is dispatched, bound or not; for
+    // people checking their keyboard and for the end-to-end tests.
+    void set_logging(bool on) { logging = on; }
 
 private:
     struct Bindings {
@@ -80,6 +83,7 @@ private:
 
     InputRouter* router = nullptr;
     PointerSource* pointer = nullptr;
+    bool logging = false;
 };
 
 extern InputSystem input;

@@ -36,6 +36,7 @@ void reset_process_state()
     serialization.reset();
 
     input.reset();
+    input.set_logging(false);
     event_hub.clear_subscriptions();
     cell_size = 1.0f;
     delta_time = 0.0f;

@@ -22,6 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from png_reader import read_png  # noqa: E402
+from xwd_reader import read_xwd  # noqa: E402
 
 SKIP = 77
 WAIT = 60.0  # seconds for anything the program should do soon (software GL under sanitizers is slow)
@@ -108,7 +109,7 @@ def retry(attempt, message, timeout=WAIT, pause=0.05):
 class Program:
     """The program in a scratch working folder, with its log collected line by line."""
 
-    def __init__(self, args, display, scene="1", drop_assets=(), env_changes=None):
+    def __init__(self, args, display, scene="1", drop_assets=(), env_changes=None, project=None):
         self.display = display
         self.folder = os.path.join(tempfile.mkdtemp(prefix="tessaly-e2e-"), "content")
         shutil.copytree(args.content, self.folder, ignore=shutil.ignore_patterns("Output"))
@@ -116,9 +117,14 @@ class Program:
             os.remove(os.path.join(self.folder, "Assets", name))
         os.mkdir(os.path.join(self.folder, "Output"))
         env = display.env()
-        env["TESSALY_DEV_SCENE"] = scene
+        command = [os.path.abspath(args.program)]
+        self.project = project
+        if project:
+            command += ["--project", project, "--log-input"]
+        else:
+            env["TESSALY_DEV_SCENE"] = scene
         env.update(env_changes or {})
-        self.process = subprocess.Popen([os.path.abspath(args.program)], cwd=self.folder, env=env,
+        self.process = subprocess.Popen(command, cwd=self.folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.lines = []
         self.changed = threading.Condition()
@@ -157,7 +163,7 @@ class Program:
             return len(self.lines)
 
     def start(self):
-        self.wait_for(r"^Dev scene: ready$")
+        self.wait_for(r"^Changed to Map \d+$" if self.project else r"^Dev scene: ready$")
         code, out = self.display.xdotool("search", "--sync", "--name", "^Tessaly$")
         check(code == 0 and out, "the window titled Tessaly was not found")
         self.window = out.split()[0]
@@ -182,6 +188,19 @@ class Program:
             os.makedirs(keep, exist_ok=True)
             shutil.copy(new[0], keep)
         return read_png(new[0]), new[0]
+
+    def grab(self):
+        """The window's pixels as the display shows them, through xwd."""
+        result = subprocess.run(["xwd", "-id", self.window, "-silent"], env=self.display.env(), capture_output=True,
+                                timeout=WAIT)
+        check(result.returncode == 0, "xwd could not read the window: %s" % result.stderr.decode(errors="replace"))
+        image = read_xwd(result.stdout)
+        keep = os.environ.get("TESSALY_E2E_KEEP")
+        if keep:
+            from png_writer import write_png
+            os.makedirs(keep, exist_ok=True)
+            write_png(os.path.join(keep, "%s_%d.png" % (self.project or "dev", time.monotonic_ns())), image)
+        return image
 
     def updates(self):
         """Asks the scene for its update count and simulated time (key U)."""
