@@ -49,7 +49,7 @@ void FrameMeasurement::report(const Sample& from, const Sample& to, const GlRend
         to.allocations < 0 ? "not counted" : std::to_string(static_cast<double>(to.allocations - from.allocations) / frames);
     char line[512];
     std::snprintf(line, sizeof(line),
-                  "Dev scene: performance: %.0f frames in %.2f s: %.1f frames per second, %.2f ms per frame, "
+                  "Performance: %.0f frames in %.2f s: %.1f frames per second, %.2f ms per frame, "
                   "CPU %.2f ms per frame (main thread %.2f ms); %zu cell instances, %zu line vertices; "
                   "draw calls: cells %d, lines %d, agents %d, sprites %d, text %d; allocations per frame %s",
                   frames, wall, frames / wall, 1000.0 * wall / frames, 1000.0 * (to.process_cpu - from.process_cpu) / frames,

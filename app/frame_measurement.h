@@ -12,7 +12,7 @@ public:
     static constexpr uint64_t warm_up_updates = 120;
     static constexpr uint64_t measured_updates = 600;
 
-    // Called once at the end of every update; true once the report is logged.
+    // Called once per update; true once the report is logged.
     bool on_update(uint64_t update, const GlRenderer& renderer);
 
 private:

@@ -1,30 +1,16 @@
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "create_window.h"
-#include "dev_scene.h"
 #include "engine/input.h"
 #include "engine/startup.h"
-#include "program_options.h"
 #include "files/serialization_system.h"
+#include "frame_measurement.h"
 #include "gl_renderer.h"
+#include "program_options.h"
 #include "project_table/project_table.h"
 #include "sdl_message_pump.h"
 #include "sdl_window.h"
-
-namespace {
-
-// TESSALY_DEV_SCENE=1 runs the development scene in place of the projects,
-// TESSALY_DEV_SCENE=perf its performance measurement (a development aid for the
-// end-to-end tests and the renderer's timings; see the README).
-const char* development_scene_request()
-{
-    const char* value = std::getenv("TESSALY_DEV_SCENE");
-    return value && *value ? value : nullptr;
-}
-
-} // namespace
+#include "update_trace.h"
 
 int main(int argc, char** argv)
 {
@@ -36,7 +22,6 @@ int main(int argc, char** argv)
     SdlWindow window;
     SdlMessagePump pump(window);
     GlRenderer* gl = nullptr;
-    const char* dev_scene = development_scene_request();
 
     StartupSteps steps;
     steps.check_processor = processor_supports_vector_maths;
@@ -49,25 +34,36 @@ int main(int argc, char** argv)
         serialization = std::make_unique<SerializationSystem>();
         return serialization->initialize();
     };
-    steps.create_window = [&] { return create_window(window, *gl, pump); };
+    steps.create_window = [&] {
+        if (!create_window(window, *gl, pump)) {
+            return false;
+        }
+        if (options.measure) {
+            gl->set_presentation_pacing(false);
+        }
+        return true;
+    };
     steps.project_factory = create_project;
     steps.project_check = project_exists;
     steps.start_project = options.start_project;
-    if (dev_scene) {
-        const DevScene::Mode mode = std::strcmp(dev_scene, "perf") == 0 ? DevScene::Mode::PERFORMANCE
-                                                                         : DevScene::Mode::SHOWCASE;
-        steps.project_check = nullptr;
-        steps.project_factory = [&gl, mode](Project::Type) -> std::unique_ptr<Project> {
-            if (mode == DevScene::Mode::PERFORMANCE) {
-                gl->set_presentation_pacing(false);
-            }
-            return std::make_unique<DevScene>(*gl, mode);
-        };
-    }
     steps.pump = &pump;
     steps.wait_for_key = wait_for_key_if_interactive;
 
-    input.set_logging(options.log_input);
+    UpdateTrace trace;
+    FrameMeasurement measurement;
+    uint64_t updates = 0;
+    input.set_logging(options.trace);
+    steps.configure_engine = [&](Engine& engine) {
+        engine.set_pre_update([&] {
+            if (options.trace) {
+                trace.on_update();
+            }
+            if (options.measure && measurement.on_update(++updates, *gl)) {
+                gl->take_screenshot("Performance_");
+                engine.stop_engine();
+            }
+        });
+    };
     const int exit_code = run_program(steps);
     // The renderer's GL objects go before the window and SDL do (start-up failures leave it alive).
     renderer.reset();

@@ -10,14 +10,18 @@ namespace {
 
 void print_usage(std::FILE* stream)
 {
-    std::fputs("Usage: tessaly [--project one|two|three|final] [--log-input]\n"
+    std::fputs("Usage: tessaly [--project one|two|three|final] [--trace] [--measure]\n"
                "\n"
                "Opens the Tessaly window in the working folders found in the current\n"
                "directory or the nearest folder above it.\n"
                "\n"
                "  --project NAME  start in Project One, Two, Three or the Final Project\n"
                "                  (default: the Final Project)\n"
-               "  --log-input     log every key and mouse button press and release\n"
+               "  --trace         log every key and mouse button press and release, and\n"
+               "                  twice per simulated second the updates, the simulated\n"
+               "                  time and the window size\n"
+               "  --measure       time 600 frames after 120 of warm-up without pacing,\n"
+               "                  log the figures, save a screenshot and quit\n"
                "  --help          show this text\n",
                stream);
 }
@@ -47,8 +51,12 @@ int parse_program_options(int argc, char** argv, ProgramOptions& options)
             print_usage(stdout);
             return 0;
         }
-        if (arg == "--log-input") {
-            options.log_input = true;
+        if (arg == "--measure") {
+            options.measure = true;
+            continue;
+        }
+        if (arg == "--trace") {
+            options.trace = true;
             continue;
         }
         if (arg == "--project" && i + 1 < argc) {

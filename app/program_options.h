@@ -3,7 +3,10 @@
 
 struct ProgramOptions {
     Project::Type start_project = Project::PROJECT_FINAL;
-    bool log_input = false;
+    bool trace = false;
+    // Times 600 frames after 120 of warm-up, unpaced, logs the figures, saves
+    // a screenshot and quits.
+    bool measure = false;
 };
 
 // Reads the command line into `options`. Returns -1 to go on, or the exit

@@ -49,15 +49,16 @@ void deliver(InputTarget& target, bool keyboard, int index, bool press)
 // captured element, else the hovered one, else nobody; otherwise to the bindings.
 void InputSystem::route(bool keyboard, int index, bool press)
 {
+    const bool to_interface = router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui());
     if (logging) {
         std::string line = std::string("Input: ") + (keyboard ? "key " : "mouse ") + std::to_string(index) +
                            (press ? " pressed" : " released");
         if (!keyboard && press) {
             line += " at (" + std::to_string(cursor.x) + ", " + std::to_string(cursor.y) + ")";
         }
-        log_line(line);
+        log_line(to_interface ? line + " over the interface" : line);
     }
-    if (router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui())) {
+    if (to_interface) {
         InputTarget* target = router->captured_target();
         if (!target) {
             target = router->hovered_target();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the window and the renderer: the real program, the
-development scene, a private Xvfb display with Mesa's software OpenGL, and
-xdotool for keys, clicks, resizing and minimising.
+"""End-to-end tests of the window and the renderer: the real program in
+Project Two (started with --trace, so input and updates show in its log), a
+private Xvfb display with Mesa's software OpenGL, xdotool for keys, clicks,
+resizing and minimising, and xwd to read the window.
 
     window_e2e.py --program build/app/tessaly --content content CASE
 
@@ -10,6 +11,7 @@ Exit code 0 passes, 1 fails, 77 skips (no Xvfb on this machine).
 """
 import argparse
 import glob
+import json
 import math
 import os
 import re
@@ -109,7 +111,7 @@ def retry(attempt, message, timeout=WAIT, pause=0.05):
 class Program:
     """The program in a scratch working folder, with its log collected line by line."""
 
-    def __init__(self, args, display, scene="1", drop_assets=(), env_changes=None, project=None):
+    def __init__(self, args, display, project, drop_assets=(), env_changes=None):
         self.display = display
         self.folder = os.path.join(tempfile.mkdtemp(prefix="tessaly-e2e-"), "content")
         shutil.copytree(args.content, self.folder, ignore=shutil.ignore_patterns("Output"))
@@ -117,12 +119,8 @@ class Program:
             os.remove(os.path.join(self.folder, "Assets", name))
         os.mkdir(os.path.join(self.folder, "Output"))
         env = display.env()
-        command = [os.path.abspath(args.program)]
+        command = [os.path.abspath(args.program), "--project", project, "--trace"]
         self.project = project
-        if project:
-            command += ["--project", project, "--log-input"]
-        else:
-            env["TESSALY_DEV_SCENE"] = scene
         env.update(env_changes or {})
         self.process = subprocess.Popen(command, cwd=self.folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -163,7 +161,7 @@ class Program:
             return len(self.lines)
 
     def start(self):
-        self.wait_for(r"^Changed to Map \d+$" if self.project else r"^Dev scene: ready$")
+        self.wait_for(r"^Changed to Map \d+$")
         code, out = self.display.xdotool("search", "--sync", "--name", "^Tessaly$")
         check(code == 0 and out, "the window titled Tessaly was not found")
         self.window = out.split()[0]
@@ -174,41 +172,18 @@ class Program:
         code, _ = self.display.xdotool("key", "--delay", "30", *extra, *keys)
         check(code == 0, "xdotool could not send %s" % " ".join(keys))
 
-    def screenshot(self, window=False):
-        before = set(glob.glob(os.path.join(self.folder, "Output", "*.png")))
-        mark = self.line_count()
-        self.key("F12", window=window)
-        self.wait_for(r"^Dev scene: screenshot saved$", after=mark)
-        new = sorted(set(glob.glob(os.path.join(self.folder, "Output", "*.png"))) - before)
-        check(len(new) == 1, "expected one new screenshot, found %d" % len(new))
-        check(re.search(r"/DevScene_\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d_\d+\.png$", new[0]),
-              "unexpected screenshot name " + new[0])
-        keep = os.environ.get("TESSALY_E2E_KEEP")  # a folder to keep the screenshots in, for looking at them
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            shutil.copy(new[0], keep)
-        return read_png(new[0]), new[0]
-
     def grab(self):
         """The window's pixels as the display shows them, through xwd."""
         result = subprocess.run(["xwd", "-id", self.window, "-silent"], env=self.display.env(), capture_output=True,
                                 timeout=WAIT)
         check(result.returncode == 0, "xwd could not read the window: %s" % result.stderr.decode(errors="replace"))
         image = read_xwd(result.stdout)
-        keep = os.environ.get("TESSALY_E2E_KEEP")
+        keep = os.environ.get("TESSALY_E2E_KEEP")  # a folder to keep what the tests saw, for looking at it
         if keep:
             from png_writer import write_png
             os.makedirs(keep, exist_ok=True)
-            write_png(os.path.join(keep, "%s_%d.png" % (self.project or "dev", time.monotonic_ns())), image)
+            write_png(os.path.join(keep, "%s_%d.png" % (self.project, time.monotonic_ns())), image)
         return image
-
-    def updates(self):
-        """Asks the scene for its update count and simulated time (key U)."""
-        mark = self.line_count()
-        self.key("u", window=True)
-        line = self.lines[self.wait_for(r"^Dev scene: updates \d+, simulated", after=mark)]
-        match = re.search(r"updates (\d+), simulated ([0-9.]+) s", line)
-        return int(match.group(1)), float(match.group(2)), time.monotonic()
 
     def quit(self):
         """Ends the program with Escape; fails unless it exits with 0."""
@@ -332,65 +307,105 @@ def check_button(image, width, height):
 
 # --- Cases -------------------------------------------------------------------------
 
-def case_picture(args, display):
-    program = Program(args, display).start()
-    try:
-        mark = program.line_count()
-        image, path = program.screenshot()
-        check((image.width, image.height) == (1024, 768), "screenshot is %dx%d" % (image.width, image.height))
+def map_walls(folder, name="01_pathfinding.json"):
+    """The wall flags of a shipped map file: row 0 first, true for a wall."""
+    with open(os.path.join(folder, "Maps", name)) as f:
+        return json.load(f)
 
+
+def click_at(program, x, y, button="1"):
+    program.display.xdotool("mousemove", "--window", program.window, str(x), str(y), "click", button)
+
+
+def first_frame(program):
+    return retry(lambda: (lambda i: i if i.pixel(5, 5) == CLEAR else None)(program.grab()), "no frame was ever shown")
+
+
+def trace_lines(program, after):
+    """(update, simulated seconds, width, height, wall clock) of every trace line from `after` on."""
+    found = []
+    for line in program.lines[after:]:
+        match = re.match(r"^Trace: update (\d+), simulated ([0-9.]+) s, window (\d+) x (\d+)$", line)
+        if match:
+            found.append((int(match.group(1)), float(match.group(2)), int(match.group(3)), int(match.group(4))))
+    return found
+
+
+def next_trace(program, after_update=0):
+    """Waits for a trace line past the given update; returns it with the wall clock."""
+    def attempt():
+        lines = [t for t in trace_lines(program, 0) if t[0] > after_update]
+        return lines[0] if lines else None
+    found = retry(attempt, "no trace line after update %d" % after_update)
+    return found + (time.monotonic(),)
+
+
+# The path tester's buttons, anchored to the top-left corner.
+RUN_ALL_TESTS = (90, 228)
+
+
+def case_picture(args, display):
+    """Project Two on map 1: walls and floor where the map file puts them, the
+    agent on its start cell, the interface, and the path tester's screenshots
+    and results in Output (and the log line when Output has gone)."""
+    program = Program(args, display, project="two").start()
+    try:
+        image = first_frame(program)
+        check((image.width, image.height) == (1024, 768), "window is %dx%d" % (image.width, image.height))
         for point in outside_map():
             check(image.pixel(*point) == CLEAR, "outside the map should be the clear colour: " + describe(image, point))
 
-        cells = [
-            ((38, 12), (0, 0, 0), "wall"),
-            ((10, 2), (0, 0, 0), "wall"),
-            ((27, 8), (255, 165, 0), "closed orange door"),
-            ((35, 17), (0, 0, 255), "closed blue door"),
-            ((36, 14), (218, 165, 32), "released yellow plate"),
-            ((30, 20), (255, 255, 255), "floor"),
-        ]
-        for (row, col), colour, what in cells:
-            point = cell_pixel(row, col)
-            check(near(image.pixel(*point), colour), "%s at cell [%d, %d]: %s" % (what, row, col, describe(image, point)))
+        walls = map_walls(program.folder)
+        checked = 0
+        for row in range(1, MAP_SIDE - 1, 3):
+            for col in range(1, MAP_SIDE - 1, 3):
+                around = [walls[r][c] for r in (row - 1, row, row + 1) for c in (col - 1, col, col + 1)]
+                if all(around) or not any(around):  # a whole block, so the perspective cannot blur the check
+                    point = cell_pixel(row, col)
+                    expected = (0, 0, 0) if walls[row][col] else (255, 255, 255)
+                    check(near(image.pixel(*point), expected), "cell [%d, %d] should be %s: %s" % (
+                        row, col, "wall" if walls[row][col] else "floor", describe(image, point)))
+                    checked += 1
+        check(checked > 20, "only %d cells could be checked" % checked)
 
-        # The green agent standing at cell [33, 20], seen from above: its lit
-        # colour around the top of the mannequin (7.5 units tall on this map).
-        agent = cell_pixel(33, 20, y=6.5)
-        hit = find_pixel(image, agent, 6, lambda c: c[1] > 150 and c[0] < 100 and c[2] < 120)
-        check(hit, "no green agent pixel near %s" % (agent,))
-
-        # The walker's path ends in an arrow whose head is the goal cell's centre.
-        walks = [line for line in program.lines[:mark] if line.startswith("Dev scene: walker from")]
-        check(walks, "the walker did not set off")
-        goal = parse_cell(re.search(r" to (\[[-\d, ]+\]),", walks[-1]).group(1))
-        head = cell_pixel(*goal)
-        check(find_pixel(image, head, 2, is_red), "no red arrow pixel at the walker's goal %s, %s" % (goal, head))
-
+        # The agent stands on cell [0, 0]: mannequin pixels that are neither floor, wall nor clear.
+        agent = cell_pixel(0, 0, y=3.0)
+        check(find_pixel(image, agent, 14, lambda c: not near(c, CLEAR, 30) and not near(c, (255, 255, 255), 30)
+                         and not near(c, (0, 0, 0), 30)), "no agent near %s" % (agent,))
         check_button(image, 1024, 768)
 
-        # Two screenshots in one second get the repeat counters 0 and 1; without
-        # the output folder the failure is logged with the path.
-        _, first = program.screenshot()
-        _, second = program.screenshot()
-        stamp = re.compile(r"(DevScene_[\d-]+)_(\d+)\.png$")
-        (base_1, count_1), (base_2, count_2) = stamp.search(first).groups(), stamp.search(second).groups()
-        check(first != second, "two screenshots share the name " + first)
-        if base_1 == base_2:
-            check(int(count_2) == int(count_1) + 1, "repeat counters %s then %s" % (count_1, count_2))
-        shutil.rmtree(os.path.join(program.folder, "Output"))
+        # "Run All Tests": the visual cases are photographed into Output with
+        # their kind's prefix, and the results file is written there.
+        output = os.path.join(program.folder, "Output")
         mark = program.line_count()
-        program.key("F12")
-        program.wait_for(r"^Failed to generate screenshot .*Output/DevScene_\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d_\d+\.png$", after=mark)
+        program.display.xdotool("mousemove", "--window", program.window, *map(str, RUN_ALL_TESTS))
+        next_trace(program, next_trace(program)[0] + 2)  # the interface has seen the cursor
+        click_at(program, *RUN_ALL_TESTS)
+        check(re.search(r"over the interface$", program.lines[program.wait_for(r"^Input: mouse 0 pressed", after=mark)]),
+              "the click on Run All Tests did not go to the interface")
+        shots = retry(lambda: [n for n in os.listdir(output) if n.endswith(".png")] if any(
+            n.endswith(".json") for n in os.listdir(output)) else None, "no results file after Run All Tests", timeout=240)
+        check(shots, "no screenshot of a visual case")
+        for name in shots:
+            check(re.match(r"^(Diagonal|Smooth|Rubber|Smooth_Rubber)_\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d_\d+\.png$", name),
+                  "unexpected screenshot name " + name)
+        shot = read_png(os.path.join(output, shots[0]))
+        check((shot.width, shot.height) == (1024, 768), "screenshot is %dx%d" % (shot.width, shot.height))
 
+        # Without the output folder the failures are logged with their paths.
+        shutil.rmtree(output)
+        mark = program.line_count()
+        click_at(program, *RUN_ALL_TESTS)
+        program.wait_for(r"^Failed to generate screenshot .*Output/(Diagonal|Smooth|Rubber|Smooth_Rubber)_\d{4}-\d\d-\d\d-"
+                         r"\d\d-\d\d-\d\d_\d+\.png$", after=mark, timeout=240)
         program.quit()
-        print("picture: screenshot %s checked" % os.path.basename(path))
+        print("picture: %d cells, the agent, the interface and %d screenshots checked" % (checked, len(shots)))
     finally:
         program.close()
 
 
 KEYS = [  # xdotool key name, key index
-    ("Escape", None), ("F1", 1), ("F12", 12), ("grave", 13), ("1", 14), ("9", 22), ("0", 23), ("minus", 24),
+    ("F12", 12), ("grave", 13), ("1", 14), ("9", 22), ("0", 23), ("minus", 24),
     ("equal", 25), ("BackSpace", 26), ("Tab", 27), ("q", 28), ("p", 37), ("bracketleft", 38), ("bracketright", 39),
     ("backslash", 40), ("a", 42), ("l", 50), ("semicolon", 51), ("apostrophe", 52), ("Return", 53),
     ("Shift_L", 54), ("Shift_R", 54), ("z", 55), ("m", 61), ("comma", 62), ("period", 63), ("slash", 64),
@@ -401,100 +416,82 @@ KEYS = [  # xdotool key name, key index
 
 
 def case_input(args, display):
-    program = Program(args, display).start()
+    """Every key reaches the input system with its index; Alt with a letter
+    gives both; both mouse buttons arrive with the cursor position; a click on
+    a button goes to the interface and does the button's work."""
+    program = Program(args, display, project="two").start()
     try:
+        first_frame(program)
         for name, index in KEYS:
-            if index is None or name == "F12":
-                continue
             mark = program.line_count()
-            program.key(name)
-            pressed = program.wait_for(r"^Dev scene: key %d pressed$" % index, after=mark)
-            program.wait_for(r"^Dev scene: key %d released$" % index, after=pressed)
+            program.key(name, window=True)
+            pressed = program.wait_for(r"^Input: key %d pressed$" % index, after=mark)
+            program.wait_for(r"^Input: key %d released$" % index, after=pressed)
 
-        # Alt with a letter: both keys reach the bindings, Alt first.
         mark = program.line_count()
-        program.key("alt+x")
-        alt = program.wait_for(r"^Dev scene: key 66 pressed$", after=mark)
-        letter = program.wait_for(r"^Dev scene: key 56 pressed$", after=alt)
-        program.wait_for(r"^Dev scene: key 56 released$", after=letter)
-        program.wait_for(r"^Dev scene: key 66 released$", after=mark)
+        program.key("alt+x", window=True)
+        alt = program.wait_for(r"^Input: key 66 pressed$", after=mark)
+        letter = program.wait_for(r"^Input: key 56 pressed$", after=alt)
+        program.wait_for(r"^Input: key 56 released$", after=letter)
+        program.wait_for(r"^Input: key 66 released$", after=mark)
 
-        # Clicks on map cells reach the left-button binding and land on those cells.
-        for (row, col), tile in [((30, 20), "NO TILE"), ((27, 8), "ORANGE DOOR"), ((38, 12), "WALL")]:
-            x, y = cell_pixel(row, col)
+        for button, index in (("1", 0), ("3", 1)):
+            x, y = cell_pixel(20, 20)
             mark = program.line_count()
-            display.xdotool("mousemove", "--window", program.window, str(x), str(y), "click", "1")
-            line = program.lines[program.wait_for(r"^Dev scene: mouse 0 pressed at", after=mark)]
-            check(line.endswith("over cell [%d, %d] (%s)" % (row, col, tile)),
-                  "click on cell [%d, %d] was logged as: %s" % (row, col, line))
-            program.wait_for(r"^Dev scene: mouse 0 released$", after=mark)
+            click_at(program, x, y, button)
+            program.wait_for(r"^Input: mouse %d pressed at \(%d, %d\)$" % (index, x, y), after=mark)
+            program.wait_for(r"^Input: mouse %d released$" % index, after=mark)
 
-        # The right button reaches its binding too.
-        mark = program.line_count()
-        display.xdotool("click", "3")
-        program.wait_for(r"^Dev scene: mouse 1 pressed at", after=mark)
-
-        # A click on the button goes to the interface, not to the bindings, and
-        # re-creates the scene with one set of bindings.
+        # "Next Map" (top right) goes to the interface and changes the map.
         left, top, right, bottom = reset_button_rect(1024, 768)
-        display.xdotool("mousemove", "--window", program.window, str((left + right) // 2), str((top + bottom) // 2))
-        # The interface tracks the hover at the start of an update, from the cursor
-        # the previous update polled: two updates later it has seen the move.
-        program.updates()
-        program.updates()
+        centre = ((left + right) // 2, (top + bottom) // 2)
+        display.xdotool("mousemove", "--window", program.window, *map(str, centre))
+        next_trace(program, next_trace(program)[0] + 2)
         mark = program.line_count()
-        display.xdotool("click", "1")
-        clicked = program.wait_for(r"^Dev scene: Reset Scene clicked$", after=mark)
-        check(not any(l.startswith("Dev scene: mouse 0 pressed") for l in program.lines[mark:clicked]),
-              "the click on the button reached the bindings")
-        down = program.wait_for(r"^Shutting Down Development Scene\.\.\.$", after=clicked)
-        up = program.wait_for(r"^Initializing Development Scene\.\.\.$", after=down)
-        program.wait_for(r"^Dev scene: ready$", after=up)
-        mark = program.line_count()
-        program.key("a")
-        program.wait_for(r"^Dev scene: key 42 released$", after=mark)
-        presses = [l for l in program.lines[mark:] if l == "Dev scene: key 42 pressed"]
-        check(len(presses) == 1, "one press of A was logged %d times after the reset" % len(presses))
+        click_at(program, *centre)
+        line = program.lines[program.wait_for(r"^Input: mouse 0 pressed", after=mark)]
+        check(line.endswith("over the interface"), "the click on Next Map was logged as: " + line)
+        program.wait_for(r"^Changed to Map 2$", after=mark)
 
         program.quit()
-        print("input: %d keys, Alt+X, five clicks and a reset arrived" % len(KEYS))
+        print("input: %d keys, Alt+X, both buttons and a button click arrived" % len(KEYS))
     finally:
         program.close()
 
 
 def case_resize(args, display):
-    program = Program(args, display).start()
+    program = Program(args, display, project="two").start()
     try:
+        first_frame(program)
         mark = program.line_count()
         code, _ = display.xdotool("windowsize", program.window, "800", "600")
         check(code == 0, "xdotool windowsize failed")
         resized = program.wait_for(r"^Resizing window\.\.\.$", after=mark)
         program.wait_for(r"^Creating rendering resources\.\.\.$", after=resized)
-        mark = program.line_count()
-        program.key("i", window=True)
-        line = program.lines[program.wait_for(r"^Dev scene: window \d+ x \d+, button at", after=mark)]
-        expected = "Dev scene: window 800 x 600, button at %d, %d to %d, %d" % reset_button_rect(800, 600)
-        check(line == expected, "the interface after the resize: %r, expected %r" % (line, expected))
+        program.wait_for(r"^Trace: update \d+, simulated [0-9.]+ s, window 800 x 600$", after=resized)
 
-        image, _ = program.screenshot()
-        check((image.width, image.height) == (800, 600), "screenshot after resize is %dx%d" % (image.width, image.height))
+        image = retry(lambda: (lambda i: i if (i.width, i.height) == (800, 600) and i.pixel(5, 5) == CLEAR else None)(
+            program.grab()), "no 800 x 600 frame after the resize")
         check_button(image, 800, 600)
-        check(near(image.pixel(*cell_pixel(38, 12, 800, 600)), (0, 0, 0)), "the wall moved with the new projection")
+        walls = map_walls(program.folder)
+        row, col = next((r, c) for r in range(1, 39) for c in range(1, 39)
+                        if all(walls[r][c + dc] for dc in (-1, 0, 1)))
+        check(near(image.pixel(*cell_pixel(row, col, 800, 600)), (0, 0, 0)), "the wall moved with the new projection")
         for point in outside_map(800, 600):
             check(image.pixel(*point) == CLEAR, "clear colour expected outside the map: " + describe(image, point))
 
         # The same size again changes nothing.
         mark = program.line_count()
         display.xdotool("windowsize", program.window, "800", "600")
-        program.updates()
+        next_trace(program, next_trace(program)[0] + 2)
         check(not any(l == "Resizing window..." for l in program.lines[mark:]), "resizing to the same size logged a resize")
 
         # A quit from outside (the session ending, a window manager's close) ends the program normally.
         program.process.terminate()
         check(program.process.wait(timeout=WAIT) == 0, "exit code after SIGTERM should be 0")
         program.reader.join(timeout=10)
-        check("Shutting Down Development Scene..." in program.lines and
-              program.lines[-1] == "    Shutting Down Terrain System...", "the scene was not shut down on SIGTERM")
+        check("Shutting Down Project Two..." in program.lines and
+              program.lines[-1] == "    Shutting Down Terrain System...", "the project was not shut down on SIGTERM")
         print("resize: re-anchored at 800 x 600")
     finally:
         program.close()
@@ -502,9 +499,10 @@ def case_resize(args, display):
 
 def case_minimise(args, display):
     display.start_window_manager()
-    program = Program(args, display).start()
+    program = Program(args, display, project="two").start()
     try:
-        count_1, simulated_1, wall_1 = program.updates()
+        first_frame(program)
+        count_1, simulated_1, _, _, wall_1 = next_trace(program)
         code, _ = display.xdotool("windowminimize", "--sync", program.window)
         check(code == 0, "xdotool windowminimize failed")
         time.sleep(1.5)  # the span the simulation must not count
@@ -512,26 +510,20 @@ def case_minimise(args, display):
         check(code == 0, "xdotool windowmap failed")
         display.xdotool("windowactivate", "--sync", program.window)
 
-        count_2, simulated_2, wall_2 = retry(lambda: (lambda r: r if r[0] > count_1 + 5 else None)(program.updates()),
-                                             "the simulation did not continue after restoring")
+        count_2, simulated_2, _, _, wall_2 = next_trace(program, count_1 + 5)
         check(simulated_2 > simulated_1, "simulated time did not advance")
         check(simulated_2 - simulated_1 < (wall_2 - wall_1) - 1.0,
               "time spent minimised was counted: %.2f s simulated in %.2f s" % (simulated_2 - simulated_1, wall_2 - wall_1))
-        count_3, simulated_3, _ = retry(lambda: (lambda r: r if r[0] > count_2 else None)(program.updates()),
-                                        "updates stopped after restoring")
+        count_3, simulated_3, _, _, _ = next_trace(program, count_2)
         check(simulated_3 > simulated_2, "simulated time stopped after restoring")
-
-        image, _ = program.screenshot(window=True)
-        check(near(image.pixel(*cell_pixel(27, 8)), (255, 165, 0)), "frames are drawn again after restoring")
+        first_frame(program)
 
         # The window manager keeps the window at least 320 x 200.
         mark = program.line_count()
         display.xdotool("windowsize", program.window, "100", "80")
         program.wait_for(r"^Resizing window\.\.\.$", after=mark)
-        mark = program.line_count()
-        program.key("i", window=True)
-        line = program.lines[program.wait_for(r"^Dev scene: window \d+ x \d+,", after=mark)]
-        width, height = map(int, re.search(r"window (\d+) x (\d+)", line).groups())
+        line = program.lines[program.wait_for(r"^Trace: .* window \d+ x \d+$", after=mark)]
+        width, height = map(int, re.search(r"window (\d+) x (\d+)$", line).groups())
         check(width >= 320 and height >= 200, "the window became %d x %d" % (width, height))
         program.quit()
         print("minimise: %d -> %d -> %d updates; %.2f s simulated over %.2f s with 1.5 s minimised" %
@@ -548,7 +540,7 @@ def case_startup_failures(args, display):
         ("mannequin_rig.obj", r"^Unable to load Agent model: ", "Loading Agent model..."),
     ]
     for missing, message, before in cases:
-        program = Program(args, display, drop_assets=(missing,))
+        program = Program(args, display, drop_assets=(missing,), project="two")
         try:
             code = program.process.wait(timeout=WAIT)
             program.reader.join(timeout=10)
@@ -557,13 +549,13 @@ def case_startup_failures(args, display):
             at = program.wait_for(message, timeout=1)
             if before:
                 check(program.lines[at - 1] == before, "%r should come right before the failure" % before)
-            check("Dev scene: ready" not in log and "Loading Agent model..." not in program.lines[at + 1:],
+            check("Initializing Project Two..." not in log and "Loading Agent model..." not in program.lines[at + 1:],
                   "start-up went on after the failure")
         finally:
             program.close()
 
     # No display at all: the window layer cannot start.
-    program = Program(args, display, env_changes={"DISPLAY": ":none"})
+    program = Program(args, display, env_changes={"DISPLAY": ":none"}, project="two")
     try:
         code = program.process.wait(timeout=WAIT)
         program.reader.join(timeout=10)
@@ -591,7 +583,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
 
-    missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
     if args.case == "minimise" and not shutil.which("openbox"):
         missing.append("openbox")
     if missing:

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+// With --trace: twice per simulated second one line with the number of
+// updates, the simulated time and the client size, so a person (or a test)
+// can see the simulation advance, pause while minimised and follow resizes.
+class UpdateTrace {
+public:
+    // Called at the start of every update, after the engine has set delta_time.
+    void on_update();
+
+private:
+    uint64_t updates = 0;
+    double simulated = 0.0;
+    double next_line = 0.0;
+};
