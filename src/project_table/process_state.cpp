@@ -1,6 +1,7 @@
 #include "project_table/process_state.h"
 
 #include "agents/agent_system.h"
+#include "engine/counter.h"
 #include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/input.h"
@@ -38,6 +39,7 @@ void reset_process_state()
     input.reset();
     input.set_logging(false);
     event_hub.clear_subscriptions();
+    set_system_counter(nullptr);
     cell_size = 1.0f;
     delta_time = 0.0f;
     available_methods.clear();

@@ -390,6 +390,44 @@ TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
     EXPECT_TRUE(lines[10].starts_with("7:        ")) << lines[10];
 }
 
+// A clock that moves one microsecond at every reading: each pass then takes
+// the same number of readings, so a test can tell the speed test reads the
+// process clock (the one tests drive) and not a clock of its own.
+class MicrosecondPerReading final : public Counter {
+public:
+    uint64_t frequency() const override { return 1'000'000'000; }
+    uint64_t now() const override { return value += 1000; }
+
+private:
+    mutable uint64_t value = 0;
+};
+
+TEST_F(PathTesterTest, SpeedTestTimesPassesWithTheProcessClock)
+{
+    folder.write("Tests/a.json", test_json("A", {}));
+    folder.write("Tests/Speed.txt", R"([[{"Row": 0, "Col": 0}, {"Row": 0, "Col": 3}]])");
+    ASSERT_TRUE(load());
+    MicrosecondPerReading clock;
+    set_system_counter(&clock);
+    testing::internal::CaptureStdout();
+    const std::filesystem::path report = path_tester->run_speed_test();
+    testing::internal::GetCapturedStdout();
+    set_system_counter(nullptr);
+
+    std::ifstream file(report);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1004u);
+    const std::string first = lines[4].substr(10);
+    EXPECT_GT(std::stoll(first), 0);
+    EXPECT_EQ(lines[0], "Fastest: " + first + " microseconds");
+    for (size_t i = 5; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].substr(10), first) << lines[i];
+    }
+}
+
 TEST_F(PathTesterTest, SpeedReportThatCannotBeWrittenIsNamedInTheLog)
 {
     folder.write("Tests/a.json", test_json("A", {}));

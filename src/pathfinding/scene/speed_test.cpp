@@ -1,10 +1,10 @@
-#include <chrono>
 #include <cstdio>
 #include <iomanip>
 #include <limits>
 #include <sstream>
 
 #include "agents/astar_agent.h"
+#include "engine/counter.h"
 #include "engine/log.h"
 #include "files/json_helpers.h"
 #include "files/timestamp.h"
@@ -14,12 +14,6 @@
 namespace {
 
 constexpr int speed_test_passes = 1000;
-
-int64_t now_in_nanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -60,12 +54,12 @@ std::filesystem::path PathTester::run_speed_test()
     int64_t fastest = std::numeric_limits<int64_t>::max();
     uint64_t sum = 0;
     for (int64_t& elapsed : pass_times) {
-        const int64_t start = now_in_nanoseconds();
+        const int64_t start = monotonic_nanoseconds();
         for (const SpeedPair& pair : speed_pairs) {
             agent->set_position(terrain->cell_to_world(pair.start));
             agent->request_path(terrain->cell_to_world(pair.goal), false);
         }
-        elapsed = (now_in_nanoseconds() - start) / 1000;
+        elapsed = (monotonic_nanoseconds() - start) / 1000;
         sum += static_cast<uint64_t>(elapsed);
         fastest = std::min(fastest, elapsed);
     }
