@@ -83,13 +83,13 @@ void SdlWindow::on_window_event(const SDL_WindowEvent& event)
 {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (renderer) {
+        if (gl) {
             int width = event.data1;
             int height = event.data2;
             SDL_GL_GetDrawableSize(window, &width, &height);
-            renderer->resize(width, height);
+            gl->resize(width, height);
             if (ui) {
-                ui->on_window_resize(UISize{renderer->client_width(), renderer->client_height()});
+                ui->on_window_resize(UISize{gl->client_width(), gl->client_height()});
             }
         }
         break;

@@ -25,7 +25,7 @@ public:
     SDL_Window* handle() const { return window; }
     Uint32 id() const { return window ? SDL_GetWindowID(window) : 0; }
 
-    void set_renderer(GlRenderer* renderer_) { renderer = renderer_; }
+    void set_renderer(GlRenderer* renderer_) { gl = renderer_; }
     SdlPointer& pointer() { return mouse; }
 
     // Everything except the quit request, which the message pump takes itself.
@@ -37,7 +37,7 @@ private:
     void restore();
 
     SDL_Window* window = nullptr;
-    GlRenderer* renderer = nullptr;
+    GlRenderer* gl = nullptr;
     SdlPointer mouse;
     bool in_suspend = false;
     bool minimised = false;

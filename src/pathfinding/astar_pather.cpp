@@ -15,11 +15,11 @@ namespace {
 
 // The terrain as the search sees it.
 struct TerrainGrid {
-    const Terrain& terrain;
-    int32_t rows() const { return terrain.get_row_count(); }
-    int32_t cols() const { return terrain.get_column_count(); }
-    bool blocked(int32_t row, int32_t col) const { return terrain.is_blocked(row, col); }
-    uint64_t revision() const { return terrain.get_blocking_revision(); }
+    const Terrain& map;
+    int32_t rows() const { return map.get_row_count(); }
+    int32_t cols() const { return map.get_column_count(); }
+    bool blocked(int32_t row, int32_t col) const { return map.is_blocked(row, col); }
+    uint64_t revision() const { return map.get_blocking_revision(); }
 };
 
 // Paints the search into the pathfinding layer when the pather's owner asked for it.
