@@ -8,6 +8,7 @@
 #include "program_options.h"
 #include "files/serialization_system.h"
 #include "gl_renderer.h"
+#include "music/midi_sequencer.h"
 #include "project_table/project_table.h"
 #include "sdl_message_pump.h"
 #include "sdl_window.h"
@@ -52,10 +53,14 @@ int main(int argc, char** argv)
     steps.project_factory = create_project;
     steps.project_check = project_exists;
     steps.start_project = options.start_project;
+    steps.configure_engine = [](Engine& tick_engine) {
+        tick_engine.set_pre_update([] { GetMidiSequencer().Advance(); });
+    };
     if (dev_scene) {
         const DevScene::Mode mode = std::strcmp(dev_scene, "perf") == 0 ? DevScene::Mode::PERFORMANCE
                                                                          : DevScene::Mode::SHOWCASE;
         steps.project_check = nullptr;
+        steps.configure_engine = nullptr; // the development scene plays no music
         steps.project_factory = [&gl, mode](Project::Type) -> std::unique_ptr<Project> {
             if (mode == DevScene::Mode::PERFORMANCE) {
                 gl->set_presentation_pacing(false);

@@ -1,6 +1,8 @@
 #include "music/rtmidi_output.h"
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <optional>
 #include <thread>
 
@@ -67,8 +69,13 @@ std::unique_ptr<MidiSink> OpenMidiOutput()
     }
 
     if (!output) {
+        // Retrying the default's API repeats its error; each message once.
+        std::vector<std::string> printed;
         for (const RtMidiError& error : errors) {
-            error.printMessage();
+            if (std::find(printed.begin(), printed.end(), error.getMessage()) == printed.end()) {
+                printed.push_back(error.getMessage());
+                error.printMessage();
+            }
         }
         return nullptr;
     }
