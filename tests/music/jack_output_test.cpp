@@ -166,3 +166,26 @@ TEST_F(JackOutputTest, FluidSynthRendersAPlayedChordAsSound)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MidiOutputFallbackTest, WhereNoApiHasAPortTheErrorsArePrintedAndTheProcessEndsWithCode1)
+{
+    if (std::filesystem::exists("/dev/snd/seq")) {
+        GTEST_SKIP() << "an ALSA sequencer is present: its port 0 would open";
+    }
+    // A JACK server name nobody runs.
+    ::setenv("JACK_DEFAULT_SERVER", ("tessaly_absent_" + std::to_string(::getpid())).c_str(), 1);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<MidiSink> output = OpenMidiOutput();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(output);
+    EXPECT_NE(errors.find("no MIDI output port for the Jack API"), std::string::npos) << errors;
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    midi_sequencer.reset();
+    EXPECT_EXIT(GetMidiSequencer(), testing::ExitedWithCode(1), "");
+    ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+} // namespace
