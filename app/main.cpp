@@ -6,6 +6,7 @@
 #include "files/serialization_system.h"
 #include "frame_measurement.h"
 #include "gl_renderer.h"
+#include "music/midi_sequencer.h"
 #include "program_options.h"
 #include "project_table/project_table.h"
 #include "sdl_message_pump.h"
@@ -53,14 +54,19 @@ int main(int argc, char** argv)
     FrameMeasurement measurement;
     uint64_t updates = 0;
     input.set_logging(options.trace);
-    steps.configure_engine = [&](Engine& engine) {
-        engine.set_pre_update([&] {
+    steps.configure_engine = [&](Engine& tick_engine) {
+        tick_engine.set_pre_update([&] {
+            // The music is opened by the first project that plays it, so the
+            // other projects run on machines without MIDI.
+            if (midi_sequencer) {
+                midi_sequencer->Advance();
+            }
             if (options.trace) {
                 trace.on_update();
             }
             if (options.measure && measurement.on_update(++updates, *gl)) {
                 gl->take_screenshot("Performance_");
-                engine.stop_engine();
+                tick_engine.stop_engine();
             }
         });
     };

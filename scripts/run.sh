@@ -7,4 +7,5 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
       -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCH=OFF
 cmake --build "$root/build/release" -j"$(nproc)"
 cd "$root/content"
-exec "$root/build/release/app/tessaly" "$@"
+# The music needs somewhere to play: the script arranges a synthesizer.
+exec "$root/scripts/music-sink.sh" "$root/build/release/app/tessaly" "$@"

@@ -7,6 +7,9 @@
 #include "engine/input.h"
 #include "engine/project.h"
 #include "files/serialization_system.h"
+#include "music/midi_sequencer.h"
+#include "music/music_generator.h"
+#include "music/music_inputs.h"
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/path_query.h"
 #include "pathfinding/scene/path_tester.h"
@@ -46,4 +49,7 @@ void reset_process_state()
     start_text.clear();
     goal_text.clear();
     pathing_time.reset();
+    music_generator.reset();
+    music_inputs.reset();
+    midi_sequencer.reset();
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "music/ngram_file.h"
+
+// Makes the music pattern by pattern: when every channel of the sequencer has
+// less than a second queued, picks the next pattern, samples new synth and
+// bass lines and queues the drum and piano parts of that pattern.
+class MusicGenerator {
+public:
+    // Loads the five n-gram files of "./MusicNGrams".
+    MusicGenerator();
+    explicit MusicGenerator(MusicLibrary library);
+
+    void Update();
+
+    // The last five patterns chosen, oldest first; -1 marks an empty place.
+    std::array<int, 5> patternHistory{-1, -1, -1, -1, -1};
+    // 1 while the agent stands on the exit cell.
+    int variant = 0;
+    MusicLibrary events;
+};
+
+// The process-wide generator; tests install their own before first use.
+extern std::unique_ptr<MusicGenerator> music_generator;
+
+MusicGenerator& GetMusicGenerator();
