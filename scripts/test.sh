@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs
+# every test, then fuzzes each file reader for a short, fixed time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -7,3 +8,4 @@ cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITI
 cmake --build "$root/build/test" -j"$(nproc)"
 cd "$root/build/test"
 ctest --output-on-failure -j"$(nproc)"
+"$root/scripts/fuzz.sh"
