@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test; then compiles the benchmarks in Release so they cannot rot.
+# every test; compiles the benchmarks in Release so they cannot rot; then
+# fuzzes each file reader for a short, fixed time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -13,3 +14,5 @@ cmake --build "$root/build/test" -j"$jobs"
 cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release \
       -DTESSALY_BUILD_APP=OFF -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCH=ON
 cmake --build "$root/build/bench" -j"$jobs" --target tessaly_bench
+
+"$root/scripts/fuzz.sh"

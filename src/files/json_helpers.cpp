@@ -54,8 +54,9 @@ bool parse_document(const std::filesystem::path& path, rapidjson::Document& docu
         return false;
     }
     rapidjson::FileReadStream stream(file.get(), read_buffer, sizeof(read_buffer));
-    // The iterative reader keeps deeply nested input from exhausting the stack.
-    document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+    // The iterative reader keeps deeply nested input from exhausting the stack;
+    // strings must be valid UTF-8, since their text goes on into results files.
+    document.ParseStream<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream);
     file.reset();
 
     if (document.HasParseError()) {

@@ -19,7 +19,8 @@ enum class OpenMode { READ, WRITE };
 FileHandle open_text_file(const std::filesystem::path& path, OpenMode mode);
 
 // Reads and parses a JSON file into `document`. Open and parse errors are
-// logged ("Error parsing document <path>: <reason>") and give false.
+// logged ("Error parsing document <path>: <reason>") and give false; a string
+// that is not valid UTF-8 is a parse error ("Invalid encoding in string.").
 bool parse_document(const std::filesystem::path& path, rapidjson::Document& document);
 
 // The member `name` of `object`, or null when it is absent or `object` is not an object.

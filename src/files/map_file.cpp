@@ -1,10 +1,9 @@
 #include "files/map_file.h"
 
-#include <algorithm>
 #include <string>
-#include <system_error>
 
 #include "engine/log.h"
+#include "files/folder_listing.h"
 #include "files/json_helpers.h"
 
 namespace fs = std::filesystem;
@@ -72,34 +71,8 @@ bool read_map_file(const fs::path& path, MapData& map)
 
 std::vector<MapData> read_map_folder(const fs::path& folder)
 {
-    std::vector<fs::path> files;
-    std::error_code error;
-    fs::directory_iterator listing(folder, error);
-    if (error) {
-        log_line("Map folder " + folder.string() + " cannot be listed: " + error.message());
-        return {};
-    }
-    for (; listing != fs::directory_iterator(); listing.increment(error)) {
-        const fs::directory_entry& entry = *listing;
-        std::error_code status_error;
-        const bool regular = entry.is_regular_file(status_error);
-        if (status_error) {
-            log_line("Map " + entry.path().string() + " cannot be examined: " + status_error.message());
-            continue;
-        }
-        if (regular) {
-            files.push_back(entry.path());
-        }
-    }
-    if (error) {
-        log_line("Map folder " + folder.string() + " cannot be listed: " + error.message());
-    }
-    // The listing order differs between machines; sorting by name keeps map numbers stable.
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
-
     std::vector<MapData> maps;
-    for (const fs::path& file : files) {
+    for (const fs::path& file : list_regular_files(folder, "Map folder ", "Map ").files) {
         MapData map;
         if (read_map_file(file, map)) {
             maps.push_back(std::move(map));

@@ -7,10 +7,14 @@
 // creates Output there when it is missing.
 class SerializationSystem {
 public:
-    // Searches from the current directory; false (after one log line) when no
-    // folder up to the file system root qualifies.
+    // Searches from the current directory; false when no folder up to the file
+    // system root qualifies, or after one line naming the path and the reason
+    // when the file system fails (a link loop, no permission, Output that
+    // cannot be created).
     bool initialize();
     bool initialize_from(const std::filesystem::path& start_folder);
+    // The last search failed on a file-system error rather than finding nothing.
+    bool failed_on_file_system_error() const { return file_system_error; }
 
     const std::filesystem::path& get_root_path() const { return root; }
     const std::filesystem::path& get_maps_path() const { return maps; }
@@ -20,12 +24,15 @@ public:
     const std::filesystem::path& get_trees_path() const { return trees; }
 
 private:
+    bool make_output_folder();
+
     std::filesystem::path root;
     std::filesystem::path maps;
     std::filesystem::path tests;
     std::filesystem::path assets;
     std::filesystem::path output;
     std::filesystem::path trees;
+    bool file_system_error = false;
 };
 
 // Created by the program at start-up; lives until exit.

@@ -111,13 +111,16 @@ def retry(attempt, message, timeout=WAIT, pause=0.05):
 class Program:
     """The program in a scratch working folder, with its log collected line by line."""
 
-    def __init__(self, args, display, project, drop_assets=(), env_changes=None):
+    def __init__(self, args, display, project, drop_assets=(), env_changes=None, links=()):
         self.display = display
         self.folder = os.path.join(tempfile.mkdtemp(prefix="tessaly-e2e-"), "content")
         shutil.copytree(args.content, self.folder, ignore=shutil.ignore_patterns("Output"))
         for name in drop_assets:
             os.remove(os.path.join(self.folder, "Assets", name))
         os.mkdir(os.path.join(self.folder, "Output"))
+        for name, target in links:  # damaged working folders: NAME becomes a symbolic link to TARGET
+            shutil.rmtree(os.path.join(self.folder, name))
+            os.symlink(target, os.path.join(self.folder, name))
         env = display.env()
         command = [os.path.abspath(args.program), "--project", project, "--trace"]
         self.project = project
@@ -554,6 +557,26 @@ def case_startup_failures(args, display):
         finally:
             program.close()
 
+    # File-system errors of the working folder search: one line naming the path and the reason.
+    damaged = [
+        (("Maps", "Maps"), r"^Working folder .*/content/Maps cannot be examined: Too many levels of symbolic links$"),
+        (("Output", "/nonexistent/tessaly_output"),
+         r"^Output folder .*/content/Output cannot be created: it is a symbolic link to /nonexistent/tessaly_output, "
+         r"which does not exist$"),
+    ]
+    for link, message in damaged:
+        program = Program(args, display, project="two", links=(link,))
+        try:
+            code = program.process.wait(timeout=WAIT)
+            program.reader.join(timeout=10)
+            check(code == 254, "with %s linked to %s the exit code is %d, not -2 (254); log:\n%s"
+                  % (link[0], link[1], code, program.log()))
+            at = program.wait_for(message, timeout=1)
+            check(program.lines[at - 1] == "Initializing Serialization System..." and at + 1 == len(program.lines),
+                  "the failure should be the one line after the search began; log:\n%s" % program.log())
+        finally:
+            program.close()
+
     # No display at all: the window layer cannot start.
     program = Program(args, display, env_changes={"DISPLAY": ":none"}, project="two")
     try:
@@ -564,7 +587,8 @@ def case_startup_failures(args, display):
         check(program.lines[at - 1] == "Registering window class...", "the failure should follow the first window step")
     finally:
         program.close()
-    print("startup_failures: no display and %d missing assets end start-up with -2" % len(cases))
+    print("startup_failures: no display, %d missing assets and %d damaged working folders end start-up with -2"
+          % (len(cases), len(damaged)))
 
 
 CASES = {

@@ -34,6 +34,12 @@ TEST(JsonHelpersTest, ParseErrorsUseTheReaderTexts)
         {"[\"abc]", "Missing a closing quotation mark in string.\n"},
         {"[1.]", "Miss fraction part in number.\n"},
         {"nope", "Invalid value.\n"},
+        // Strings must be valid UTF-8: a stray byte, a truncated sequence, an overlong form, a surrogate.
+        {"{\"Name\": \"Bad \xff name\"}", "Invalid encoding in string.\n"},
+        {"[\"\xc3\"]", "Invalid encoding in string.\n"},
+        {"[\"\xc0\xaf\"]", "Invalid encoding in string.\n"},
+        {"[\"\xed\xa0\x80\"]", "Invalid encoding in string.\n"},
+        {"[\"Gr\xc3\xbc\xc3\x9f \xe2\x86\x92 \xf0\x9f\x97\xba\"]", "ok"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

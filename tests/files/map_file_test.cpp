@@ -95,6 +95,28 @@ TEST(MapFileTest, FolderIsReadInNameOrderSkippingBadFilesAndSubFolders)
     EXPECT_EQ(log, "Map " + (folder.path / "b.json").string() + " Grid data is not a 2D array of booleans\n");
 }
 
+TEST(MapFileTest, EntriesThatAreNotRegularFilesAreNamedAndSkipped)
+{
+    ScratchFolder folder;
+    folder.write("a.json", map_text(2, 2));
+    std::filesystem::create_symlink("/nonexistent/map.json", folder.path / "b.json");
+    std::filesystem::create_symlink("c.json", folder.path / "c.json");
+    std::filesystem::create_symlink("a.json", folder.path / "d.json"); // a link to a good file reads like it
+    testing::internal::CaptureStdout();
+    const std::vector<MapData> maps = read_map_folder(folder.path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(maps.size(), 2u);
+    EXPECT_EQ(log, "Map " + (folder.path / "b.json").string() +
+                       " cannot be examined: it is a symbolic link to /nonexistent/map.json, which does not exist\n"
+                       "Map " + (folder.path / "c.json").string() +
+                       " cannot be examined: Too many levels of symbolic links\n");
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(read_map_folder(folder.path / "missing").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Map folder " + (folder.path / "missing").string() + " cannot be listed: No such file or directory\n");
+}
+
 TEST(MapFileTest, ContentMapsLoadAndAreSquare)
 {
     const std::vector<MapData> maps = read_map_folder(std::filesystem::path(TESSALY_CONTENT_DIR) / "Maps");

@@ -125,6 +125,27 @@ TEST(PathTestFileTest, UnreadableFileGivesTheParseError)
               "Error parsing document " + path.string() + ": Missing a name for object member.\n");
 }
 
+TEST(PathTestFileTest, TextThatIsNotUtf8RejectsTheFile)
+{
+    ScratchFolder folder;
+    const std::string bad_name =
+        "{\"Name\": \"Gro\xffup\", \"Settings\": " + settings_json() + ", \"Expected Results\": []}";
+    // A truncated sequence in a member that is not even read.
+    std::string bad_status = good_case;
+    bad_status.replace(bad_status.find("left over"), 9, "\xe2\x82");
+    bad_status = file_json(settings_json(), bad_status);
+    for (const std::string& text : {bad_name, bad_status}) {
+        const auto path = folder.write("bad.json", text);
+        TestFile file;
+        file.name = "untouched";
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(read_test_file(path, file));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Error parsing document " + path.string() + ": Invalid encoding in string.\n");
+        EXPECT_EQ(file.name, "untouched");
+    }
+}
+
 TEST(PathTestFileTest, EmptyCaseListIsAccepted)
 {
     ScratchFolder folder;

@@ -138,6 +138,19 @@ TEST(ResultsFileTest, WritesTheDocumentAndReportsAnUnwritablePath)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening file " + unwritable.string() + ": 2\n");
 }
 
+TEST(ResultsFileTest, TextThatIsNotUtf8IsNeverWritten)
+{
+    ScratchFolder folder;
+    TestResult result;
+    result.name = "Bad \xff name";
+    const auto path = folder.path / "Bad_1.json";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(write_results_file(path, {result}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error writing file " + path.string() + ": the results hold text that is not valid UTF-8\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(ResultsFileTest, RunNameCannotLeaveTheOutputFolder)
 {
     const std::filesystem::path folder = "/tmp/out";

@@ -76,6 +76,41 @@ TEST(SerializationTest, NoQualifyingFolderFailsAfterOneLine)
     EXPECT_FALSE(files.initialize_from(folder.path));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Initializing Serialization System...\n");
     EXPECT_FALSE(fs::exists(folder.path / "Output"));
+    EXPECT_FALSE(files.failed_on_file_system_error());
+}
+
+TEST(SerializationTest, FileSystemErrorsEndTheSearchWithOneLineNamingPathAndReason)
+{
+    struct Damage {
+        const char* name;
+        const char* folder;      // replaced by a symbolic link
+        const char* link_target;
+        std::string message;     // "@" stands for the working tree
+    };
+    const Damage cases[] = {
+        {"maps_loop", "Maps", "Maps", "Working folder @/Maps cannot be examined: Too many levels of symbolic links"},
+        {"tests_loop", "Tests", "Tests", "Working folder @/Tests cannot be examined: Too many levels of symbolic links"},
+        {"output_loop", "Output", "Output",
+         "Working folder @/Output cannot be examined: Too many levels of symbolic links"},
+        {"output_dangling", "Output", "/nonexistent/tessaly_out",
+         "Output folder @/Output cannot be created: it is a symbolic link to /nonexistent/tessaly_out, which does not "
+         "exist"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        make_working_tree(folder.path);
+        fs::remove_all(folder.path / c.folder);
+        fs::create_symlink(c.link_target, folder.path / c.folder);
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, folder.path.string());
+
+        SerializationSystem files;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(files.initialize_from(folder.path / "Assets"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Initializing Serialization System...\n" + message + "\n");
+        EXPECT_TRUE(files.failed_on_file_system_error());
+    }
 }
 
 TEST(SerializationTest, InitializeSearchesFromTheCurrentDirectory)

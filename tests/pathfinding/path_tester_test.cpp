@@ -441,4 +441,115 @@ TEST_F(PathTesterTest, SpeedReportThatCannotBeWrittenIsNamedInTheLog)
     EXPECT_NE(log.find(expected), std::string::npos) << log;
 }
 
+TEST_F(PathTesterTest, EntriesThatCannotBeReadAreNamedAndRejected)
+{
+    folder.write("Tests/a.json", test_json("A", {}));
+    std::filesystem::create_directories(folder.path / "Tests");
+    std::filesystem::create_symlink("/nonexistent/b.json", folder.path / "Tests" / "b.json");
+    std::filesystem::create_symlink("c.json", folder.path / "Tests" / "c.json");
+    ASSERT_TRUE(load());
+    const std::filesystem::path tests = folder.path / "Tests";
+    EXPECT_NE(load_log.find("Test file " + (tests / "b.json").string() +
+                            " cannot be examined: it is a symbolic link to /nonexistent/b.json, which does not exist\n"),
+              std::string::npos)
+        << load_log;
+    EXPECT_NE(load_log.find("Test file " + (tests / "c.json").string() +
+                            " cannot be examined: Too many levels of symbolic links\n"),
+              std::string::npos)
+        << load_log;
+    EXPECT_EQ(path_tester->get_rejected_files(), (std::vector<std::filesystem::path>{tests / "b.json", tests / "c.json"}));
+    EXPECT_EQ(path_tester->get_test_files().size(), 1u);
+    EXPECT_FALSE(path_tester->has_speed_file());
+    EXPECT_EQ(path_tester->get_speed_file_problem(), "");
+}
+
+TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
+{
+    struct BadSpeed {
+        const char* name;
+        const char* link_target; // Speed.txt is a link to it when set
+        const char* text;        // Speed.txt holds it otherwise
+        std::string problem;
+    };
+    const BadSpeed cases[] = {
+        {"dangling", "/nonexistent/speed", nullptr,
+         "Speed.txt cannot be read: it is a symbolic link to /nonexistent/speed, which does not exist"},
+        {"loop", "Speed.txt", nullptr, "Speed.txt cannot be read: Too many levels of symbolic links"},
+        {"bad_pair", nullptr, R"([[{"Row": 0}, {"Row": 1, "Col": 1}]])", "Speed.txt is not a valid list of speed pairs"},
+    };
+    for (const BadSpeed& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_process_state();
+        std::filesystem::remove_all(folder.path);
+        folder.write("Tests/a.json", test_json("A", {}));
+        if (c.link_target) {
+            std::filesystem::create_symlink(c.link_target, folder.path / "Tests" / "Speed.txt");
+        } else {
+            folder.write("Tests/Speed.txt", c.text);
+        }
+        ASSERT_TRUE(load());
+        EXPECT_TRUE(path_tester->has_speed_file());
+        EXPECT_EQ(path_tester->get_speed_file_problem(), c.problem);
+        int searches = 0;
+        event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
+
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(path_tester->run_speed_test().empty());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Speed test not run: " + c.problem + "\n");
+        EXPECT_EQ(path_tester->get_progress_text(), "Speed test not run: " + c.problem);
+        EXPECT_EQ(searches, 0);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path / "Output"));
+    }
+}
+
+TEST_F(PathTesterTest, SpeedTestWithoutMapOneWritesNoReport)
+{
+    folder.write("Tests/a.json", test_json("A", {}));
+    folder.write("Tests/Speed.txt", R"([[{"Row": 0, "Col": 0}, {"Row": 0, "Col": 1}]])");
+    ASSERT_TRUE(load());
+    // Only the built-in map is left: map 0.
+    std::filesystem::create_directories(folder.path / "NoMaps");
+    testing::internal::CaptureStdout();
+    terrain = std::make_unique<Terrain>();
+    ASSERT_TRUE(terrain->initialize(folder.path / "NoMaps"));
+    ASSERT_EQ(terrain->get_map_count(), 1);
+
+    EXPECT_TRUE(path_tester->run_speed_test().empty());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(log.ends_with("Attempted to change to invalid map number: 1\nSpeed test not run: there is no map 1\n"))
+        << log;
+    EXPECT_EQ(path_tester->get_progress_text(), "Speed test not run: there is no map 1");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path / "Output"));
+}
+
+TEST_F(PathTesterTest, SpeedPairsOffTheMapAreNamedAndLeftOutOfTheTiming)
+{
+    folder.write("Tests/a.json", test_json("A", {}));
+    // Map 1 is the built-in 40 x 40 map; pairs 1 to 4 have a cell off it.
+    const auto speed = folder.write("Tests/Speed.txt", R"([
+        [{"Row": 1, "Col": 1}, {"Row": 1, "Col": 2}],
+        [{"Row": -1, "Col": 0}, {"Row": 1, "Col": 1}],
+        [{"Row": 1, "Col": 1}, {"Row": 2147483647, "Col": 1}],
+        [{"Row": 1, "Col": 40}, {"Row": 1, "Col": 1}],
+        [{"Row": 1, "Col": 1}, {"Row": 0, "Col": -2147483648}],
+        [{"Row": 39, "Col": 39}, {"Row": 1, "Col": 1}]
+    ])");
+    ASSERT_TRUE(load());
+    int searches = 0;
+    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
+
+    testing::internal::CaptureStdout();
+    const std::filesystem::path report = path_tester->run_speed_test();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(terrain->get_row_count(), 40);
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(searches, 2000); // the two pairs on the map, 1,000 times
+    std::string expected;
+    for (int i : {1, 2, 3, 4}) {
+        expected += "Speed Pair " + speed.string() + "[" + std::to_string(i) +
+                    "] is off map 1 and is left out of the timing\n";
+    }
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+}
+
 } // namespace

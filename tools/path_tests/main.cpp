@@ -32,16 +32,18 @@ there when it is missing.
   --list      print the name and case count of every test file and exit
   --speed     run the speed test over Tests/Speed.txt on map 1 (1,000
               passes) and print the path of the report, which is written to
-              Output/SpeedTest_<time stamp>.txt under the current directory
+              SpeedTest_<time stamp>.txt in the Output folder found above
+              (pairs with a cell off map 1 are named and left out)
   --help      print this text
 
-A results file like the program's is written to Output/<name>_<time stamp>.json
-(<name> is TEST_NAME, or All_Tests). Cases that need visual confirmation are
-counted and listed, but no screenshot is taken.
+A results file like the program's is written to <name>_<time stamp>.json in
+the Output folder found above (<name> is TEST_NAME, or All_Tests). Cases that
+need visual confirmation are counted and listed, but no screenshot is taken.
 
 Exit status: 0 when no case failed, 1 when a case failed, 2 on bad usage, when
-the working folders are not found, a file of the Tests folder cannot be read,
-the named test file does not exist, or the results file cannot be written.)";
+the working folders are not found or cannot be examined, an entry of the Tests
+folder cannot be read, the named test file does not exist, the speed test
+cannot run, or the results file or speed report cannot be written.)";
 
 struct Options {
     bool verbose = false;
@@ -158,9 +160,12 @@ int run_tests(const Options& options)
 
 int run_speed_test()
 {
-    if (path_tester->get_speed_pairs().empty()) {
+    if (!path_tester->has_speed_file()) {
+        log_line("The Tests folder has no Speed.txt; every pass measures an empty loop");
+    } else if (path_tester->get_speed_file_problem().empty() && path_tester->get_speed_pairs().empty()) {
         log_line("Speed.txt holds no pairs; every pass measures an empty loop");
     }
+    // The tester logs why when it does not run or cannot write the report.
     const std::filesystem::path report = path_tester->run_speed_test();
     if (report.empty()) {
         return EXIT_UNUSABLE;
@@ -185,6 +190,9 @@ int main(int argc, char** argv)
 
     serialization = std::make_unique<SerializationSystem>();
     if (!serialization->initialize()) {
+        if (serialization->failed_on_file_system_error()) {
+            return EXIT_UNUSABLE; // the path and the reason are logged
+        }
         log_line("tessaly_path_tests: no folder holding Maps, Tests, Assets and Source/Student/Project_1/Trees "
                  "was found here or above");
         return EXIT_UNUSABLE;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -114,11 +115,18 @@ std::string format_results(const std::vector<TestResult>& results)
 
 bool write_results_file(const std::filesystem::path& path, const std::vector<TestResult>& results)
 {
+    const std::string text = format_results(results);
+    // Readers parse these files as UTF-8 JSON; text that is not is never written.
+    rapidjson::Document check;
+    check.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    if (check.HasParseError()) {
+        log_line("Error writing file " + path.string() + ": the results hold text that is not valid UTF-8");
+        return false;
+    }
     FileHandle file = open_text_file(path, OpenMode::WRITE);
     if (!file) {
         return false;
     }
-    const std::string text = format_results(results);
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
                          std::fflush(file.get()) == 0;
     if (!written) {

@@ -12,7 +12,8 @@
 std::string format_results(const std::vector<TestResult>& results);
 
 // Writes format_results to `path`; false after a log line when the file
-// cannot be opened or written.
+// cannot be opened or written, or when the results hold text that is not
+// valid UTF-8 (nothing is written then).
 bool write_results_file(const std::filesystem::path& path, const std::vector<TestResult>& results);
 
 // `folder` / run name + "_" + time stamp + ".json". The run name comes from a

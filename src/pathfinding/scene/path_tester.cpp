@@ -1,14 +1,14 @@
 #include "pathfinding/scene/path_tester.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
 #include "agents/astar_agent.h"
 #include "engine/event_hub.h"
 #include "engine/log.h"
+#include "files/file_problem.h"
+#include "files/folder_listing.h"
 #include "files/path_tests/path_test_file.h"
 #include "files/path_tests/results_file.h"
 #include "files/serialization_system.h"
@@ -41,27 +41,6 @@ int32_t screenshot_kind(const PathSettings& settings)
     return settings.smoothing ? PathTester::SMOOTH : PathTester::DIAGONAL;
 }
 
-std::vector<fs::path> regular_files_by_name(const fs::path& folder)
-{
-    std::vector<fs::path> files;
-    std::error_code error;
-    fs::directory_iterator listing(folder, error);
-    if (error) {
-        log_line("Test folder " + folder.string() + " cannot be listed: " + error.message());
-        return files;
-    }
-    for (; listing != fs::directory_iterator(); listing.increment(error)) {
-        std::error_code status_error;
-        if (listing->is_regular_file(status_error)) {
-            files.push_back(listing->path());
-        }
-    }
-    // The listing order differs between machines; name order keeps runs and file indices stable.
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
-    return files;
-}
-
 } // namespace
 
 std::string_view PathTester::screenshot_prefix(int32_t kind)
@@ -85,11 +64,23 @@ bool PathTester::initialize(const fs::path& tests_folder, const fs::path& output
     log_line("    Initializing Path Testing System...");
     output_folder = output;
 
-    for (const fs::path& file : regular_files_by_name(tests_folder)) {
+    const FolderListing listing = list_regular_files(tests_folder, "Test folder ", "Test file ");
+    for (const UnreadableEntry& entry : listing.unreadable) {
+        rejected_files.push_back(entry.path);
+        if (entry.path.filename().string() == speed_file_name) {
+            speed_file_path = entry.path;
+            speed_file_problem = "Speed.txt cannot be read: " + entry.reason;
+        }
+    }
+    for (const fs::path& file : listing.files) {
         // Exactly "Speed.txt"; any other spelling is a test file like the rest.
         if (file.filename().string() == speed_file_name) {
+            speed_file_path = file;
             if (!read_speed_file(file, speed_pairs)) {
                 rejected_files.push_back(file);
+                const std::string reason = read_problem(file);
+                speed_file_problem = reason.empty() ? "Speed.txt is not a valid list of speed pairs"
+                                                    : "Speed.txt cannot be read: " + reason;
             }
             continue;
         }

@@ -44,9 +44,13 @@ public:
     // One step of a run: at most one case per call.
     void update();
 
-    // 1,000 passes over the speed pairs; the report goes to
-    // "Output/SpeedTest_<time stamp>.txt" under the current directory. Returns
-    // the report's path, or an empty path when it could not be written.
+    // 1,000 passes over the speed pairs on map 1; the report goes to
+    // "SpeedTest_<time stamp>.txt" in the output folder given to initialize
+    // (the working folders' Output). Pairs with a cell off map 1 are named in
+    // the log and left out of the timing. Returns the report's path, or an
+    // empty path when the test could not run (a "Speed.txt" that cannot be
+    // read or holds errors, no map 1; the reason is logged and becomes the
+    // progress text) or the report could not be written.
     std::filesystem::path run_speed_test();
 
     // Empties the texts and the failed cases of the last run, unless a run is going on.
@@ -58,6 +62,10 @@ public:
     const std::string& get_failed_status_text() const { return failed_status_text; }
     const std::vector<TestFile>& get_test_files() const { return test_files; }
     const std::vector<SpeedPair>& get_speed_pairs() const { return speed_pairs; }
+    // The tests folder has an entry named "Speed.txt", usable or not.
+    bool has_speed_file() const { return !speed_file_path.empty(); }
+    // Why "Speed.txt" cannot be used ("Speed.txt cannot be read: <reason>"); empty when it can.
+    const std::string& get_speed_file_problem() const { return speed_file_problem; }
     const std::vector<TestResult>& get_results() const { return results; }
     const std::vector<TestCase>& get_failed_cases() const { return failed_cases; }
     int32_t get_selected_file() const { return selected_file; }
@@ -65,7 +73,8 @@ public:
     int32_t get_pending_screenshot() const { return pending_screenshot; }
     uint64_t get_executed_count() const { return executed_count; }
     uint64_t get_total_count() const { return total_count; }
-    // Files of the tests folder that could not be read (bad test files, a bad "Speed.txt").
+    // Entries of the tests folder that could not be read (bad test files, a bad
+    // "Speed.txt", dangling links).
     const std::vector<std::filesystem::path>& get_rejected_files() const { return rejected_files; }
     // Where the last run's results went; empty when they could not be written.
     const std::filesystem::path& get_results_path() const { return results_path; }
@@ -84,6 +93,8 @@ private:
     bool request_case_path(const TestCase& test_case);
     void check_steps(const std::vector<GridPos>& cells, TestCase& test_case, std::string& failure) const;
     void show_failed(size_t index);
+    // Logs why the speed test does not run and shows it as the progress text; an empty path.
+    std::filesystem::path refuse_speed_test(const std::string& reason);
 
     std::vector<TestFile> test_files;
     std::vector<SpeedPair> speed_pairs;
@@ -105,6 +116,8 @@ private:
     std::filesystem::path output_folder;
     std::filesystem::path results_path;
     std::vector<std::filesystem::path> rejected_files;
+    std::filesystem::path speed_file_path;
+    std::string speed_file_problem;
 };
 
 // The summary sentence of a finished run, e.g. "Out of 12 tests: 10 passed and 2 failed".

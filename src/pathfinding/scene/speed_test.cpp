@@ -31,13 +31,36 @@ std::string format_speed_report(const std::vector<int64_t>& pass_times, int64_t 
     return report.str();
 }
 
+std::filesystem::path PathTester::refuse_speed_test(const std::string& reason)
+{
+    log_line(reason);
+    progress_text = reason;
+    return {};
+}
+
 std::filesystem::path PathTester::run_speed_test()
 {
     if (!agent || !terrain) {
         log_line("The path tester has no agent or terrain to run the speed test with");
         return {};
     }
-    terrain->change_map(1);
+    if (!speed_file_problem.empty()) {
+        return refuse_speed_test("Speed test not run: " + speed_file_problem);
+    }
+    if (!terrain->change_map(1)) {
+        return refuse_speed_test("Speed test not run: there is no map 1");
+    }
+    // A pair off the map would cost nothing and make the figures describe less work than the file asks for.
+    std::vector<SpeedPair> timed_pairs;
+    timed_pairs.reserve(speed_pairs.size());
+    for (size_t i = 0; i < speed_pairs.size(); ++i) {
+        if (terrain->is_on_map(speed_pairs[i].start) && terrain->is_on_map(speed_pairs[i].goal)) {
+            timed_pairs.push_back(speed_pairs[i]);
+        } else {
+            log_line("Speed Pair " + speed_file_path.string() + "[" + std::to_string(i) +
+                     "] is off map 1 and is left out of the timing");
+        }
+    }
 
     PathSettings settings = agent->get_settings();
     settings.heuristic = 0;
@@ -55,7 +78,7 @@ std::filesystem::path PathTester::run_speed_test()
     uint64_t sum = 0;
     for (int64_t& elapsed : pass_times) {
         const int64_t start = monotonic_nanoseconds();
-        for (const SpeedPair& pair : speed_pairs) {
+        for (const SpeedPair& pair : timed_pairs) {
             agent->set_position(terrain->cell_to_world(pair.start));
             agent->request_path(terrain->cell_to_world(pair.goal), false);
         }
