@@ -10,6 +10,8 @@
 #include "pathfinding/path_query.h"
 #include "pathfinding/scene/path_tester.h"
 #include "pathfinding/scene/project_two.h"
+#include "planning/htn_planner.h"
+#include "planning/narration.h"
 #include "rendering/renderer.h"
 #include "ui/ui_system.h"
 #include "world/cell_size.h"
@@ -43,4 +45,6 @@ void reset_process_state()
     start_text.clear();
     goal_text.clear();
     pathing_time.reset();
+    DestroyHTNPlanner();
+    reset_narration_sink();
 }
