@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,11 @@ protected:
     {
         reset_process_state();
         if (capturing) {
-            testing::internal::GetCapturedStdout();
+            const std::string rest = testing::internal::GetCapturedStdout();
             capturing = false;
+            if (HasFailure()) {
+                std::fputs(rest.c_str(), stderr); // the failure messages went to the captured output
+            }
         }
     }
 
