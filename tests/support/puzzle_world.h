@@ -35,6 +35,7 @@ protected:
         ASSERT_TRUE(agents->initialize());
         ASSERT_EQ(terrain->get_builtin_map_number(), 7);
         ASSERT_TRUE(terrain->change_map(7));
+        output();
     }
     void TearDown() override
     {
