@@ -117,6 +117,30 @@ TEST_F(PuzzleDomainTest, OpenYellowDoorsLeaveOnlyTheDirectMethod)
                         "MoveTo row 8 col 39 NO TILE\n");
 }
 
+TEST_F(PuzzleDomainTest, ClosedYellowDoorsNarrateTheSecondMethodThenTheListing)
+{
+    output();
+    tfd_cpp::TryToPlan(MakeProblem(cell(2, 14), doors(false)));
+    const std::string log = output();
+    EXPECT_EQ(log.rfind("TryToPlan for: ReachGoal\n"
+                        "SeekPlan: Task is method type.\n"
+                        "SearchMethods for ReachGoal\n"
+                        "SearchMethods: 1 relevant methods found.\n"
+                        "SeekPlan: Task is method type.\n"
+                        "SearchMethods for ActivatePlate\n",
+                        0),
+              0u);
+    const std::string ending = "SeekPlan: No more tasks, returning current plan.\n"
+                               "TFD found solution plan.\n"
+                               "MoveTo row 31 col 29 PURPLE PLATE\n"
+                               "MoveTo row 8 col 11 RED PLATE\n"
+                               "MoveTo row 36 col 25 BLUE PLATE\n"
+                               "MoveTo row 35 col 14 YELLOW PLATE\n"
+                               "MoveTo row 8 col 39 NO TILE\n";
+    ASSERT_GE(log.size(), ending.size());
+    EXPECT_EQ(log.substr(log.size() - ending.size()), ending);
+}
+
 TEST_F(PuzzleDomainTest, MoveToFlipsThePlateDoorsOnEveryArrival)
 {
     const tfd_cpp::State start = state_with(doors(false), cell(2, 14));
