@@ -14,6 +14,8 @@
 #include "pathfinding/path_query.h"
 #include "pathfinding/scene/path_tester.h"
 #include "pathfinding/scene/project_two.h"
+#include "planning/htn_planner.h"
+#include "planning/narration.h"
 #include "rendering/renderer.h"
 #include "ui/ui_system.h"
 #include "world/cell_size.h"
@@ -52,4 +54,6 @@ void reset_process_state()
     music_generator.reset();
     music_inputs.reset();
     midi_sequencer.reset();
+    DestroyHTNPlanner();
+    reset_narration_sink();
 }

@@ -1,0 +1,119 @@
+#include "planning/htn_planner.h"
+
+#include <memory>
+
+#include "planning/narration.h"
+#include "planning/plan_listing.h"
+#include "planning/player_pathing_agent.h"
+#include "planning/puzzle_domain.h"
+#include "world/terrain.h"
+
+namespace {
+
+std::unique_ptr<HTNPlanner> planner;
+
+// The step's cell, or no prediction for a step without one.
+GridPos PredictionOf(const tfd_cpp::PlanStep& step)
+{
+    return tfd_cpp::PlanStepCell(step).value_or(HTNPlanner::no_prediction);
+}
+
+} // namespace
+
+HTNPlanner::HTNPlanner() : predictions{no_prediction, no_prediction}
+{
+}
+
+bool HTNPlanner::PlanPuzzle(const glm::vec3& agentPosition)
+{
+    narrate("Total-forward Decomposition Algorithm: Single Door Plate Puzzle");
+    const std::map<int, bool> doors = SingleDoorPlatePuzzle::ReadDoorStates();
+    const GridPos cell = terrain ? terrain->world_to_cell_scaled_first(agentPosition) : no_prediction;
+    const tfd_cpp::PlanningProblem problem = SingleDoorPlatePuzzle::MakeProblem(cell, doors);
+    domain = problem.domain;
+    state = problem.initialState;
+    rootTask = problem.rootTask;
+
+    plan = tfd_cpp::TryToPlan(problem);
+    if (plan.empty()) {
+        narrate("TFD failed to plan for Single Door Plate Puzzle.");
+        push_prediction(no_prediction);
+        PublishPrediction();
+        return false;
+    }
+
+    narrate("TFD found solution plan for Single Door Plate Puzzle.");
+    planText.clear();
+    for (const tfd_cpp::PlanStep& step : plan) {
+        planText += SingleDoorPlatePuzzle::DescribePlanStep(step);
+    }
+    narrate(planText);
+    push_prediction(PredictionOf(plan.front()));
+    PublishPrediction();
+    return true;
+}
+
+std::optional<GridPos> HTNPlanner::ExecuteNextTask()
+{
+    if (plan.empty()) {
+        return std::nullopt;
+    }
+    narrate("Attempting to execute next task of the plan.");
+    const std::optional<GridPos> target = tfd_cpp::PlanStepCell(plan.front());
+    if (target) {
+        narrate(tfd_cpp::PlanStepLine(plan.front().task.name, *target));
+        if (agent) {
+            agent->move_to(terrain->cell_to_world(*target));
+        }
+    }
+    plan.erase(plan.begin());
+
+    predictions.push_front(plan.empty() ? no_prediction : PredictionOf(plan.front()));
+    predictions.pop_back(); // the length stays as it was
+    PublishPrediction();
+    return target;
+}
+
+void HTNPlanner::PublishPrediction()
+{
+    if (!predictionListener) {
+        return;
+    }
+    while (predictions.size() < 3) {
+        predictions.push_back(no_prediction);
+    }
+    // The planner's agent walks to entry 1; a human is predicted to head for entry 0.
+    const bool planner_steers = agent && agent->has_htn_control();
+    const GridPos candidate = planner_steers ? predictions[1] : predictions[0];
+    const GridPos reference = planner_steers ? predictions[2] : predictions[1];
+    if (candidate == reference) {
+        return;
+    }
+    predictionListener(candidate == no_prediction ? std::nullopt : std::optional<GridPos>(candidate));
+}
+
+void HTNPlanner::push_prediction(GridPos cell)
+{
+    predictions.push_front(cell);
+    if (predictions.size() > max_predictions) {
+        predictions.pop_back();
+    }
+}
+
+HTNPlanner& GetHTNPlanner()
+{
+    if (!planner) {
+        planner = std::make_unique<HTNPlanner>();
+    }
+    return *planner;
+}
+
+HTNPlanner* FindHTNPlanner()
+{
+    return planner.get();
+}
+
+void DestroyHTNPlanner()
+{
+    planner.reset();
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A small domain-independent HTN planner (total-order forward decomposition).
+// A domain supplies its own state record and named operators and methods as
+// plain callables; everything is held by value.
+namespace tfd_cpp {
+
+using Arguments = std::vector<std::any>;
+
+struct Task {
+    std::string name;
+    Arguments arguments;
+};
+
+// `data` holds the domain's own record; reading it as another type throws
+// std::bad_any_cast.
+struct State {
+    std::string name;
+    std::any data;
+};
+
+// A successor state when applicable, nothing otherwise. Never changes `state`.
+using OperatorFunction = std::function<std::optional<State>(const State& state, const Arguments& arguments)>;
+// The subtasks, last to be done first, when applicable; nothing otherwise.
+using MethodFunction = std::function<std::optional<std::vector<Task>>(const State& state, const Arguments& arguments)>;
+
+struct PlanStep {
+    Task task;
+    OperatorFunction operatorFunction;
+};
+
+// First step first. An empty plan means failure.
+using Plan = std::vector<PlanStep>;
+
+class PlanningDomain {
+public:
+    PlanningDomain() = default;
+    explicit PlanningDomain(std::string name) : name(std::move(name)) {}
+
+    // Appends under `task_name`; the registration order is the order of trial.
+    void AddOperator(const std::string& task_name, OperatorFunction function);
+    void AddMethod(const std::string& task_name, MethodFunction function);
+
+    // Dispatches on the last pending task, the next one to accomplish.
+    Plan SeekPlan(const std::vector<Task>& tasks, const State& state, Plan& plan) const;
+    Plan SearchOperators(const std::vector<Task>& tasks, const State& state, Plan& plan) const;
+    Plan SearchMethods(const std::vector<Task>& tasks, const State& state, Plan& plan) const;
+
+    // The callables registered for the task's name that apply in `state`;
+    // nothing when the domain has no operators (methods) at all.
+    std::optional<std::vector<std::pair<Task, OperatorFunction>>> RelevantOperators(const State& state,
+                                                                                    const Task& task) const;
+    std::optional<std::vector<std::pair<Task, MethodFunction>>> RelevantMethods(const State& state,
+                                                                                const Task& task) const;
+
+    std::string name = "_dummy_default_constructed_PlanningDomain";
+    std::map<std::string, std::vector<OperatorFunction>> operators;
+    std::map<std::string, std::vector<MethodFunction>> methods;
+};
+
+struct PlanningProblem {
+    PlanningDomain domain;
+    State initialState;
+    Task rootTask;
+};
+
+// Plans the root task from the initial state, narrating every step.
+Plan TryToPlan(const PlanningProblem& problem);
+
+// Nested SeekPlan calls allowed before a branch is given up; a domain that
+// decomposes without end would otherwise exhaust the stack.
+inline constexpr int max_search_depth = 1000;
+
+} // namespace tfd_cpp

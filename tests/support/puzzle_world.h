@@ -1,0 +1,95 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "agents/agent_system.h"
+#include "engine/engine.h"
+#include "pathfinding/astar_pather.h"
+#include "planning/htn_planner.h"
+#include "planning/player_pathing_agent.h"
+#include "project_table/process_state.h"
+#include "rendering/recording_renderer.h"
+#include "world/terrain.h"
+
+// The puzzle as the Final Project plays it: the shipped map files, the
+// built-in door-and-plate map selected as map 7, the pather and an agent
+// system. Standard output is captured from set-up to tear-down; `output()`
+// reads what was written since the last call.
+class PuzzleWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_process_state();
+        testing::internal::CaptureStdout();
+        capturing = true;
+        engine = std::make_unique<Engine>();
+        renderer = std::make_unique<RecordingRenderer>();
+        terrain = std::make_unique<Terrain>();
+        pather = std::make_unique<AStarPather>();
+        agents = std::make_unique<AgentSystem>();
+        ASSERT_TRUE(terrain->initialize(std::string(TESSALY_CONTENT_DIR) + "/Maps"));
+        ASSERT_TRUE(pather->initialize());
+        ASSERT_TRUE(agents->initialize());
+        ASSERT_EQ(terrain->get_builtin_map_number(), 7);
+        ASSERT_TRUE(terrain->change_map(7));
+        output();
+    }
+    void TearDown() override
+    {
+        reset_process_state();
+        if (capturing) {
+            const std::string rest = testing::internal::GetCapturedStdout();
+            capturing = false;
+            if (HasFailure()) {
+                std::fputs(rest.c_str(), stderr); // the failure messages went to the captured output
+            }
+        }
+    }
+
+    std::string output()
+    {
+        if (!capturing) {
+            return {};
+        }
+        std::string text = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        return text;
+    }
+
+    // A player agent on `cell`, attached to the planner as the Final Project does.
+    PlayerPathingAgent* player_at(GridPos cell)
+    {
+        PlayerPathingAgent* player = create_player_pathing_agent(*agents);
+        player->set_position(terrain->cell_to_world(cell));
+        GetHTNPlanner().agent = player;
+        output();
+        return player;
+    }
+
+    TileType tile(int32_t row, int32_t col) const { return terrain->tile_type_layer.get_value(row, col); }
+
+    // Every cell holding `from` gets `to`.
+    static void replace(TileType from, TileType to)
+    {
+        terrain->tile_type_layer.for_each_value([&](TileType& t) {
+            if (t == from) {
+                t = to;
+            }
+        });
+    }
+
+    static int count(TileType type)
+    {
+        int n = 0;
+        terrain->tile_type_layer.for_each_value([&](TileType& t) { n += t == type; });
+        return n;
+    }
+
+    static GridPos cell(int32_t row, int32_t col) { return GridPos{.col = col, .row = row}; }
+
+private:
+    bool capturing = false;
+};
