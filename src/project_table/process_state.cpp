@@ -6,6 +6,7 @@
 #include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/project.h"
+#include "engine/time_tracker.h"
 #include "files/serialization_system.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
@@ -50,7 +51,9 @@ void reset_process_state()
     available_methods.clear();
     start_text.clear();
     goal_text.clear();
-    pathing_time.reset();
+    pathing_time = {};
+    final_pathing_time = {};
+    analysis_time = {};
     music_generator.reset();
     music_inputs.reset();
     midi_sequencer.reset();

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "pathfinding/scene/project_two.h"
+#include "planning/project_final.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr std::array<ProjectEntry, 4> entries{{
     {Project::PROJECT_ONE, "one", "Project One", nullptr},
     {Project::PROJECT_TWO, "two", "Project Two", &make<ProjectTwo>},
     {Project::PROJECT_THREE, "three", "Project Three", nullptr},
-    {Project::PROJECT_FINAL, "final", "Final Project", nullptr},
+    {Project::PROJECT_FINAL, "final", "Final Project", &make<ProjectFinal>},
 }};
 
 } // namespace

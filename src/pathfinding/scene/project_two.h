@@ -40,5 +40,3 @@ private:
 // The start and goal cells of the last click, as "[row, col]".
 extern std::string start_text;
 extern std::string goal_text;
-// Time spent in the pather since the last notified request.
-extern TimeTracker pathing_time;

@@ -1,0 +1,221 @@
+#include "planning/project_final.h"
+
+#include <optional>
+
+#include "agents/agent_system.h"
+#include "engine/engine.h"
+#include "engine/event_hub.h"
+#include "engine/input.h"
+#include "engine/keys.h"
+#include "engine/time_tracker.h"
+#include "music/midi_sequencer.h"
+#include "music/music_generator.h"
+#include "music/music_inputs.h"
+#include "pathfinding/astar_pather.h"
+#include "pathfinding/scene/path_tester.h"
+#include "planning/htn_planner.h"
+#include "planning/player_pathing_agent.h"
+#include "rendering/renderer.h"
+#include "ui/ui_system.h"
+#include "ui/ui_text_fields.h"
+#include "world/terrain.h"
+
+namespace {
+
+constexpr const char* human_guide =
+    "Click the button above at any time to toggle agent control between human and the HTN planner. In Human "
+    "Player (you) mode, click on any tile reachable from the agent's current position to walk to it. If you click "
+    "on an unreachable tile, nothing happens. Color rectangles are closed doors that block your way. To open a "
+    "closed door, step onto its matching color square pressure plate. Reach the exit to win. To reset the agent "
+    "position and all door states, click the button below:";
+constexpr const char* planner_guide =
+    "In HTN Planner control mode, player choice predictions are visualized by direct movement of the agent. "
+    "Planner predictions are consumed by the procedural music generation system in both control modes.";
+constexpr const char* banner =
+    "Korvel Final Project: Hierarchical Task Network (HTN) Planning and Procedural Music Generation";
+
+// The celebration tiles are the hidden plates of the rows below this one.
+constexpr int32_t celebration_rows = 5;
+
+// The cell of a world point as the scene computes it: truncated, scaled by the row count.
+GridPos cell_of(float x, float z)
+{
+    const float rows = static_cast<float>(terrain->get_row_count());
+    return {.col = static_cast<int32_t>((z * 0.01f) * rows), .row = static_cast<int32_t>((x * 0.01f) * rows)};
+}
+
+void configure_midi_channels()
+{
+    MidiSequencer& midi = GetMidiSequencer();
+    midi.SetTempoScale(0.75f);
+    midi.SetVolume(9, 100);
+    midi.SetPan(9, 64);
+    midi.SetProgram(0, 81);
+    midi.SetVolume(0, 75);
+    midi.SetPan(0, 30);
+    midi.SetProgram(1, 32);
+    midi.SetVolume(1, 85);
+    midi.SetPan(1, 127);
+    midi.SetProgram(2, 0);
+    midi.SetProgram(3, 0);
+    midi.SetVolume(2, 120);
+    midi.SetVolume(3, 127);
+    midi.SetPan(2, 0);
+    midi.SetPan(3, 0);
+}
+
+} // namespace
+
+ProjectFinal::ProjectFinal()
+    : ProjectScaffold("Final Project", true), guide_text_human(human_guide), guide_text_planner(planner_guide)
+{
+}
+
+void ProjectFinal::create_own_systems()
+{
+    path_tester = std::make_unique<PathTester>();
+    configure_midi_channels();
+}
+
+bool ProjectFinal::initialize_own_systems()
+{
+    if (!path_tester->initialize()) {
+        return false;
+    }
+    path_tester->select_next_test();
+    return true;
+}
+
+void ProjectFinal::release_own_systems()
+{
+    // The planner outlives the project; it must not keep steering the agent
+    // the agent system is about to destroy.
+    if (HTNPlanner* planner = FindHTNPlanner(); planner && planner->agent == agent) {
+        planner->agent = nullptr;
+    }
+    agent = nullptr;
+    path_tester.reset();
+}
+
+bool ProjectFinal::finalize()
+{
+    agent = create_player_pathing_agent(*agents);
+    HTNPlanner& planner = GetHTNPlanner();
+    planner.agent = agent;
+    planner.predictionListener = [](std::optional<GridPos> cell) {
+        OnPrediction(cell ? std::optional<MusicCell>(MusicCell{cell->col, cell->row}) : std::nullopt);
+    };
+    path_tester->set_agent(agent);
+
+    build_interface();
+
+    terrain->change_map(puzzle_map);
+    terrain->pathfinding_layer.set_enabled(true);
+    hide_celebration_tiles();
+
+    subscribe_events();
+    bind_inputs();
+    agent->set_position(terrain->cell_to_world(puzzle_start_cell));
+    return true;
+}
+
+void ProjectFinal::build_interface()
+{
+    PlayerPathingAgent& a = *agent;
+
+    ui->create_dynamic_text_field([this] { return guide_visible ? guide_text_planner : empty_text; });
+    const UIElement& pathing_label = ui->add_element(
+        std::make_unique<UITextField>(UIPlacement::TOP_RIGHT, UIPoint{-100, 375}, UIPlacement::CENTER, "Total Pathing Time:"));
+    ui->create_value_text_field_below(pathing_label, "", [] { return final_pathing_time.get_text(); });
+    const UIElement& control_label = ui->add_element(
+        std::make_unique<UITextField>(UIPlacement::TOP_LEFT, UIPoint{100, 79}, UIPlacement::CENTER, "Agent Control:"));
+    const UIElement& control = ui->create_dynamic_button_below(
+        control_label, [&a] { a.toggle_control(); }, [&a] { return a.get_control_label(); });
+    ui->create_dynamic_text_field_below(control, [this] { return guide_visible ? guide_text_human : empty_text; });
+    ui->create_button(UIPlacement::TOP_LEFT, 100, 710, [] { engine->change_project(Project::PROJECT_FINAL); },
+                      "Reset Puzzle");
+    ui->create_banner_text_field(banner);
+    ui->create_dynamic_button([this] { guide_visible = !guide_visible; },
+                              [this] { return guide_visible ? hide_guide_label : show_guide_label; });
+}
+
+void ProjectFinal::subscribe_events()
+{
+    event_hub.subscribe(Event::PATH_REQUEST_STARTED, [] { final_pathing_time.reset(); });
+    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [] { final_pathing_time.start(); });
+    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [] { final_pathing_time.stop(); });
+    event_hub.subscribe(Event::PATH_TESTS_STARTED, [this] { tests_running = true; });
+    event_hub.subscribe(Event::PATH_TESTS_FINISHED, [this] { tests_running = false; });
+}
+
+void ProjectFinal::bind_inputs()
+{
+    input.bind_key(KEY_ESCAPE, Trigger::ON_PRESS, [] { engine->stop_engine(); });
+    input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
+    input.bind_key(KEY_SPACE, Trigger::ON_PRESS, [this] { agent->toggle_control(); });
+}
+
+void ProjectFinal::hide_celebration_tiles()
+{
+    celebration_cells.clear();
+    for (int32_t row = 0; row < celebration_rows && row < terrain->get_row_count(); ++row) {
+        for (int32_t col = 0; col < terrain->get_column_count(); ++col) {
+            if (terrain->tile_type_layer.get_value(row, col) == PURPLE_PLATE_RELEASED) {
+                celebration_cells.push_back({.col = col, .row = row});
+            }
+        }
+    }
+    show_celebration_tiles(false);
+}
+
+void ProjectFinal::show_celebration_tiles(bool shown)
+{
+    for (const GridPos& cell : celebration_cells) {
+        terrain->tile_type_layer.set_value(cell.row, cell.col, shown ? PURPLE_PLATE_RELEASED : NO_TILE);
+    }
+}
+
+GridPos ProjectFinal::agent_cell() const
+{
+    const glm::vec3 position = agent->get_position();
+    return cell_of(position.x, position.z);
+}
+
+void ProjectFinal::update()
+{
+    ui->update();
+
+    const GridPos cell = agent_cell();
+    show_celebration_tiles(cell.col == exit_cell.col && cell.row >= 6 && cell.row <= exit_cell.row);
+
+    const glm::vec3 position = agent->get_position();
+    const HTNPlanner* planner = FindHTNPlanner();
+    UpdateMusicInputs(position.x, position.z, terrain->get_row_count(), terrain->get_column_count(),
+                      planner ? static_cast<int>(planner->plan.size()) : 0);
+    GetMusicGenerator().Update();
+
+    if (tests_running) {
+        path_tester->update();
+        return;
+    }
+    input.dispatch_keys();
+    input.poll_and_dispatch_mouse();
+    agents->update(delta_time);
+}
+
+void ProjectFinal::on_left_click()
+{
+    if (agent->has_htn_control() || !renderer) {
+        return;
+    }
+    const GroundHit hit = cursor_to_ground(input.get_cursor_position(), *renderer);
+    if (!hit.hit) {
+        return;
+    }
+    const GridPos cell = cell_of(hit.point.x, hit.point.z);
+    if (!terrain->is_on_map(cell) || terrain->walls_layer.get_value(cell.row, cell.col) ||
+        is_closed_door(terrain->tile_type_layer.get_value(cell.row, cell.col))) {
+        return;
+    }
+    agent->move_to(hit.point);
+}
