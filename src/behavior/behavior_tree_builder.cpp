@@ -119,6 +119,9 @@ bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
     TreeRecord& tree = trees[static_cast<size_t>(*tree_type)];
     tree.name = tree_name(*tree_type);
     tree.file_name = file_name_of(path);
+    // Every file starts its own tree at depth 0, also when an earlier file
+    // named the same tree.
+    tree.cursor = nullptr;
 
     while (true) {
         const TreeFileScanner::NodeEntry entry = scanner.scan_node_entry();

@@ -86,7 +86,12 @@ protected:
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(read);
     }
-    void TearDown() override { reset_process_state(); }
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        reset_process_state();
+        testing::internal::GetCapturedStdout();
+    }
 
     // A behavior agent at `position`; its creation line is not kept.
     BehaviorAgent* make(const std::string& type_name, TreeType tree, glm::vec3 position = glm::vec3(50, 0, 50))
