@@ -33,6 +33,10 @@ inline constexpr BlackboardKey click_position{"Click Position"};
 class Blackboard {
 public:
     using Value = std::variant<int32_t, float, glm::vec3, Agent*, bool>;
+    static constexpr size_t key_count = 9;
+
+    // Room for every key up front: a tree's first writes allocate nothing.
+    Blackboard() { entries.reserve(key_count); }
 
     // Named in the report of a read before any write.
     void set_owner_name(std::string name) { owner_name = std::move(name); }
