@@ -1,6 +1,7 @@
 #include "project_table/process_state.h"
 
 #include "agents/agent_system.h"
+#include "behavior/behavior_tree_builder.h"
 #include "engine/counter.h"
 #include "engine/engine.h"
 #include "engine/event_hub.h"
@@ -26,6 +27,7 @@ void reset_process_state()
 {
     current_project.reset();
 
+    behavior_tree_builder.reset();
     path_tester.reset();
     pather.reset();
     if (ui) {

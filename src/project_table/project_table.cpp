@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "behavior/project_one.h"
 #include "pathfinding/scene/project_two.h"
 #include "planning/project_final.h"
 
@@ -16,7 +17,7 @@ std::unique_ptr<Project> make()
 }
 
 constexpr std::array<ProjectEntry, 4> entries{{
-    {Project::PROJECT_ONE, "one", "Project One", nullptr},
+    {Project::PROJECT_ONE, "one", "Project One", &make<ProjectOne>},
     {Project::PROJECT_TWO, "two", "Project Two", &make<ProjectTwo>},
     {Project::PROJECT_THREE, "three", "Project Three", nullptr},
     {Project::PROJECT_FINAL, "final", "Final Project", &make<ProjectFinal>},

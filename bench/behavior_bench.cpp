@@ -1,0 +1,163 @@
+// Behavior trees: one Project One update, and 1,000 water agents among 200
+// flames and 200 plants. The allocation counter reports heap allocations per
+// update (this file replaces the global operator new of the bench program).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <cstdio>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "agents/agent_system.h"
+#include "behavior/behavior_agent.h"
+#include "behavior/behavior_tree_builder.h"
+#include "behavior/create_behavior_agent.h"
+#include "behavior/project_one.h"
+#include "behavior/scenario_rules.h"
+#include "engine/engine.h"
+#include "engine/random.h"
+#include "files/serialization_system.h"
+#include "project_table/process_state.h"
+#include "rendering/recording_renderer.h"
+
+namespace {
+std::atomic<int64_t> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+const std::filesystem::path content = TESSALY_CONTENT_DIR;
+
+// Runs `body` with standard output discarded (agent creation logs a line).
+template <class Body>
+void quietly(Body body)
+{
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::close(null);
+    body();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+}
+
+void BM_ProjectOneUpdate(benchmark::State& state)
+{
+    quietly([] {
+        reset_process_state();
+        random_generator.seed(1);
+        serialization = std::make_unique<SerializationSystem>();
+        serialization->initialize_from(content);
+        renderer = std::make_unique<RecordingRenderer>();
+        engine = std::make_unique<Engine>();
+        current_project = std::make_unique<ProjectOne>();
+        current_project->initialize();
+        current_project->finalize();
+        delta_time = 1.0f / 60.0f;
+        for (int i = 0; i < 600; ++i) { // ten seconds in: flames and plants exist
+            current_project->update();
+        }
+    });
+    int64_t updates = 0;
+    const int64_t before = allocations.load();
+    for (auto _ : state) {
+        quietly([] { current_project->update(); });
+        ++updates;
+    }
+    state.counters["allocs/update"] = double(allocations.load() - before) / double(updates);
+    state.counters["agents"] = double(agents->get_all_agents().size());
+    quietly([] {
+        current_project->shutdown();
+        reset_process_state();
+    });
+}
+BENCHMARK(BM_ProjectOneUpdate)->Unit(benchmark::kMicrosecond);
+
+glm::vec3 random_point()
+{
+    const float z = random_float(1.0f, 99.0f);
+    return {random_float(1.0f, 99.0f), 0.0f, z};
+}
+
+// Keeps 200 growing flames and 200 plants with water: full-grown flames are
+// set back to growing, put-out flames and dried plants are replaced.
+void replenish()
+{
+    for (Agent* flame : agents->get_agents_of_type("FlameAgent")) {
+        Blackboard& board = static_cast<BehaviorAgent*>(flame)->get_blackboard();
+        if (board.has_value<float>(board_keys::seconds_until_full_flame_size) &&
+            board.get_value<float>(board_keys::seconds_until_full_flame_size) <= 0.0f) {
+            board.set_value(board_keys::seconds_until_full_flame_size, 5.0f);
+        }
+    }
+    while (agents->get_agents_of_type("FlameAgent").size() < 200) {
+        create_behavior_agent(*agents, "FlameAgent", TreeType::Flame)->set_position(random_point());
+    }
+    while (agents->get_agents_of_type("PlantAgent").size() < 200) {
+        create_behavior_agent(*agents, "PlantAgent", TreeType::Plant)->set_position(random_point());
+    }
+}
+
+void BM_ThousandWaterAgents(benchmark::State& state)
+{
+    quietly([] {
+        reset_process_state();
+        random_generator.seed(2);
+        agents = std::make_unique<AgentSystem>();
+        agents->initialize();
+        behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
+        behavior_tree_builder->initialize(content / "Source/Student/Project_1/Trees");
+        for (int i = 0; i < 1000; ++i) {
+            BehaviorAgent* water = create_behavior_agent(*agents, "WaterAgent", TreeType::Water);
+            water->set_position(random_point());
+            water->set_movement_speed(20.0f);
+        }
+        replenish();
+        for (int i = 0; i < 60; ++i) {
+            agents->update(1.0f / 60.0f);
+            replenish();
+        }
+    });
+    int64_t updates = 0;
+    int64_t counted = 0;
+    for (auto _ : state) {
+        const int64_t before = allocations.load();
+        agents->update(1.0f / 60.0f);
+        counted += allocations.load() - before;
+        ++updates;
+        state.PauseTiming();
+        quietly(replenish);
+        state.ResumeTiming();
+    }
+    // Put-out flames and dried plants are freed in the pass; their
+    // replacements are made outside it, so every allocation counted here
+    // belongs to the update itself.
+    state.counters["allocs/update"] = double(counted) / double(updates);
+    quietly(reset_process_state);
+}
+BENCHMARK(BM_ThousandWaterAgents)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "behavior/behavior_tree_builder.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "behavior/behavior_agent.h"
+#include "behavior/node_prototypes.h"
+#include "behavior/tree_file_scanner.h"
+#include "engine/log.h"
+#include "files/json_helpers.h"
+#include "files/serialization_system.h"
+
+std::unique_ptr<BehaviorTreeBuilder> behavior_tree_builder;
+
+namespace {
+
+std::string file_name_of(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    const size_t slash = text.find_last_of("\\/");
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+std::string read_whole(std::FILE* file)
+{
+    std::string text;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, count);
+    }
+    return text;
+}
+
+} // namespace
+
+bool BehaviorTreeBuilder::initialize()
+{
+    return initialize(serialization ? serialization->get_trees_path() : std::filesystem::path());
+}
+
+bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
+{
+    log_line("    Initializing Behavior Tree Builder...");
+
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code status_error;
+        if (it->is_regular_file(status_error)) {
+            files.push_back(it->path());
+        }
+    }
+
+    if (files.size() != expected_file_count) {
+        log_line("Expected to find " + std::to_string(expected_file_count) + " behavior tree files, but found " +
+                 std::to_string(files.size()));
+        log_line("Behavior Tree files found:");
+        std::string found;
+        for (const auto& path : files) {
+            found += file_name_of(path) + ", ";
+        }
+        log_line(found);
+        log_line("Behavior Tree files expected:");
+        std::string expected;
+        for (int32_t i = 0; i < tree_type_count; ++i) {
+            expected += std::string(tree_names[static_cast<size_t>(i)]) + ", ";
+        }
+        log_line(expected);
+        return false;
+    }
+
+    trees.assign(expected_file_count, TreeRecord{});
+    reported_missing.fill(false);
+    bool result = true;
+    for (const auto& path : files) {
+        if (!read_tree_file(path)) {
+            result = false;
+            break;
+        }
+    }
+    log_line("        Prototyped " + std::to_string(trees.size()) + " Behavior Trees");
+    return result;
+}
+
+void BehaviorTreeBuilder::report(const std::string& message, const std::filesystem::path& path, int line)
+{
+    ++problems;
+    log_line(message);
+    log_line("    in " + file_name_of(path) + ", line " + std::to_string(line));
+}
+
+bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
+{
+    if (trees.size() != expected_file_count) {
+        trees.assign(expected_file_count, TreeRecord{});
+    }
+    const FileHandle file = open_text_file(path, OpenMode::READ);
+    if (!file) {
+        ++problems;
+        return false;
+    }
+    const std::string text = read_whole(file.get());
+    TreeFileScanner scanner(text);
+
+    std::string token;
+    if (!scanner.scan_tree_name(token)) {
+        report("Couldn't read tree name from file", path, scanner.current_line());
+        return false;
+    }
+    const std::string tree_name_text = drop_last_character(token);
+    const std::optional<TreeType> tree_type = find_tree_type(tree_name_text);
+    if (!tree_type) {
+        report("Couldn't match tree name (" + tree_name_text +
+                   ") to tree type, is it in Trees and spelled correctly?",
+               path, scanner.current_line());
+        return false;
+    }
+    TreeRecord& tree = trees[static_cast<size_t>(*tree_type)];
+    tree.name = tree_name(*tree_type);
+    tree.file_name = file_name_of(path);
+    // Every file starts its own tree at depth 0, also when an earlier file
+    // named the same tree.
+    tree.cursor = nullptr;
+
+    while (true) {
+        const TreeFileScanner::NodeEntry entry = scanner.scan_node_entry();
+        if (entry.values < 2) {
+            if (!scanner.at_end()) {
+                report("Error deserializing node, incorrect number of fields read", path, entry.line);
+            }
+            break;
+        }
+        const std::string node_name_text = drop_last_character(entry.token);
+        const std::optional<NodeType> node_type = find_node_type(node_name_text);
+        if (!node_type) {
+            report("Couldn't match node name (" + node_name_text +
+                       ") to node type, is it in Nodes and spelled correctly?",
+                   path, entry.line);
+            break;
+        }
+        if (!place_node(tree, *node_type, entry.depth, entry.line)) {
+            report("Node " + node_name_text + " at depth " + std::to_string(entry.depth) +
+                       " has no parent at depth " + std::to_string(int64_t(entry.depth) - 1) +
+                       " before it; the file is rejected",
+                   path, entry.line);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BehaviorTreeBuilder::place_node(TreeRecord& tree, NodeType type, int32_t depth, int line)
+{
+    if (depth == 0) {
+        tree.root.node_type = type;
+        tree.root.line = line;
+        tree.cursor = &tree.root;
+        return true;
+    }
+    // Before the root, below zero, or a level skipped: nothing to attach to.
+    if (!tree.cursor || depth < 0 || depth > tree.cursor->depth + 1) {
+        return false;
+    }
+    TreeNodeRecord* parent = tree.cursor;
+    if (depth <= tree.cursor->depth) {
+        parent = &tree.root;
+        while (parent->depth != depth - 1) {
+            if (parent->children.empty()) {
+                return false;
+            }
+            parent = &parent->children.back();
+        }
+    }
+    parent->children.push_back(TreeNodeRecord{type, depth, {}, line});
+    tree.cursor = &parent->children.back();
+    return true;
+}
+
+std::unique_ptr<BehaviorNode> BehaviorTreeBuilder::instantiate(const TreeNodeRecord& record,
+                                                                BehaviorAgent& agent) const
+{
+    std::unique_ptr<BehaviorNode> node = node_prototypes()[static_cast<size_t>(record.node_type)]->clone();
+    node->set_names(node_name(record.node_type));
+    node->set_agent(&agent);
+    for (const TreeNodeRecord& child : record.children) {
+        node->add_child(instantiate(child, agent));
+    }
+    return node;
+}
+
+std::unique_ptr<BehaviorNode> BehaviorTreeBuilder::build_tree(BehaviorAgent& agent, TreeType type)
+{
+    const auto index = static_cast<size_t>(type);
+    if (index >= trees.size() || trees[index].root.node_type == NodeType::Invalid) {
+        if (index < reported_missing.size() && !reported_missing[index]) {
+            reported_missing[index] = true;
+            log_line("No tree file defines the tree " + std::string(tree_name(type)) + "; " +
+                     agent.get_display_name() + " and every later agent of it run no tree");
+        }
+        return nullptr;
+    }
+    return instantiate(trees[index].root, agent);
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "behavior/behavior_tree_builder.h"
+#include "behavior/tree_folder_check.h"
+#include "support/behavior_world.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+const std::string shipped_trees = TESSALY_CONTENT_DIR "/Source/Student/Project_1/Trees";
+
+// A builder reading single files, with its log kept.
+class TreeReaderTest : public ::testing::Test {
+protected:
+    void TearDown() override { reset_process_state(); }
+
+    bool read(const std::string& text)
+    {
+        const auto path = folder.write("Tree.txt", text);
+        testing::internal::CaptureStdout();
+        const bool result = builder.read_tree_file(path);
+        log = testing::internal::GetCapturedStdout();
+        return result;
+    }
+    const TreeRecord& tree(TreeType type) const { return builder.get_trees()[size_t(type)]; }
+
+    // A folder holding the ten shipped files, plus `extra` files.
+    bool initialize_copy(int drop, const std::vector<std::string>& extra) { return initialize_copy(folder, drop, extra); }
+    bool initialize_copy(const ScratchFolder& folder, int drop, const std::vector<std::string>& extra)
+    {
+        std::filesystem::create_directories(folder.path / "Trees");
+        int index = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(shipped_trees)) {
+            if (index++ >= drop) {
+                std::filesystem::copy_file(entry.path(), folder.path / "Trees" / entry.path().filename());
+            }
+        }
+        for (const std::string& name : extra) {
+            folder.write("Trees/" + name, "TREENAME(Idle)\n");
+        }
+        testing::internal::CaptureStdout();
+        const bool result = builder.initialize(folder.path / "Trees");
+        log = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    ScratchFolder folder;
+    BehaviorTreeBuilder builder;
+    std::string log;
+};
+
+std::vector<NodeType> types_of(const std::vector<TreeNodeRecord>& records)
+{
+    std::vector<NodeType> types;
+    for (const auto& record : records) {
+        types.push_back(record.node_type);
+    }
+    return types;
+}
+
+TEST_F(TreeReaderTest, NamesLoseOneTrailingCharacter)
+{
+    ASSERT_TRUE(read("TREENAME(Flame)\nTREENODE(D_FlameSetup, 0)\n  TREENODE(C_Sequencer, 1)\n"));
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(tree(TreeType::Flame).name, "Flame");
+    EXPECT_EQ(tree(TreeType::Flame).root.node_type, NodeType::D_FlameSetup);
+    ASSERT_EQ(tree(TreeType::Flame).root.children.size(), 1u);
+    EXPECT_EQ(tree(TreeType::Flame).root.children[0].node_type, NodeType::C_Sequencer);
+    EXPECT_EQ(tree(TreeType::Flame).root.children[0].depth, 1);
+}
+
+TEST_F(TreeReaderTest, NameWithoutTrailingCharacterIsReportedAndTheTreeKeepsEarlierNodes)
+{
+    ASSERT_TRUE(read("TREENAME(Flame)\nTREENODE(D_FlameSetup, 0)\nTREENODE(C_Sequencer 1)\nTREENODE(L_Idle, 2)\n"));
+    EXPECT_EQ(log, "Couldn't match node name (C_Sequence) to node type, is it in Nodes and spelled correctly?\n"
+                   "    in Tree.txt, line 3\n");
+    EXPECT_EQ(tree(TreeType::Flame).root.node_type, NodeType::D_FlameSetup);
+    EXPECT_TRUE(tree(TreeType::Flame).root.children.empty());
+    EXPECT_EQ(builder.get_problem_count(), 1);
+}
+
+TEST_F(TreeReaderTest, DepthsAttachToTheLatestNodeOneLevelUp)
+{
+    ASSERT_TRUE(read("TREENAME(Idle)\nTREENODE(C_Sequencer, 0)\nTREENODE(C_Selector, 1)\nTREENODE(L_Idle, 2)\n"
+                     "TREENODE(L_Idle, 2)\nTREENODE(D_Delay, 1)\nTREENODE(L_MoveToRandomPosition, 2)\n"));
+    const TreeNodeRecord& root = tree(TreeType::Idle).root;
+    ASSERT_EQ(types_of(root.children), (std::vector{NodeType::C_Selector, NodeType::D_Delay}));
+    EXPECT_EQ(types_of(root.children[0].children), (std::vector{NodeType::L_Idle, NodeType::L_Idle}));
+    EXPECT_EQ(types_of(root.children[1].children), (std::vector{NodeType::L_MoveToRandomPosition}));
+}
+
+TEST_F(TreeReaderTest, MalformedFilesAndEntries)
+{
+    struct Case {
+        std::string text;
+        bool accepted;
+        std::string log;
+    };
+    const std::vector<Case> cases{
+        {"", false, "Couldn't read tree name from file\n    in Tree.txt, line 1\n"},
+        {" TREENAME(Idle)\n", false, "Couldn't read tree name from file\n    in Tree.txt, line 1\n"},
+        {"TREENAME(Invalid)\n", false,
+         "Couldn't match tree name (Invalid) to tree type, is it in Trees and spelled correctly?\n"
+         "    in Tree.txt, line 1\n"},
+        {"TREENAME(flame)\n", false,
+         "Couldn't match tree name (flame) to tree type, is it in Trees and spelled correctly?\n"
+         "    in Tree.txt, line 1\n"},
+        {"TREENAME(Idle)\nTREENODE(L_Idle, 0)\nTREENODE(Idle, x)\n", true,
+         "Error deserializing node, incorrect number of fields read\n    in Tree.txt, line 3\n"},
+        {"TREENAME(Idle)\nTREENODE(L_Idle, 0)\n\n  \n", true, ""},
+        {"TREENAME(Idle)\nTREENODE(Invalid, 0)\n", true,
+         "Couldn't match node name (Invalid) to node type, is it in Nodes and spelled correctly?\n"
+         "    in Tree.txt, line 2\n"},
+        {"TREENAME(Idle)\nTREENODE(C_Sequencer, 0)\nTREENODE(L_Idle, 2)\n", false,
+         "Node L_Idle at depth 2 has no parent at depth 1 before it; the file is rejected\n"
+         "    in Tree.txt, line 3\n"},
+        {"TREENAME(Idle)\nTREENODE(L_Idle, 1)\n", false,
+         "Node L_Idle at depth 1 has no parent at depth 0 before it; the file is rejected\n"
+         "    in Tree.txt, line 2\n"},
+        {"TREENAME(Idle)\nTREENODE(C_Sequencer, 0)\nTREENODE(L_Idle, -1)\n", false,
+         "Node L_Idle at depth -1 has no parent at depth -2 before it; the file is rejected\n"
+         "    in Tree.txt, line 3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(read(c.text), c.accepted);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+TEST_F(TreeReaderTest, TheShippedFolderReadsIntoTenTrees)
+{
+    ASSERT_TRUE(initialize_copy(0, {}));
+    EXPECT_EQ(log, "    Initializing Behavior Tree Builder...\n        Prototyped 10 Behavior Trees\n");
+    for (int32_t i = 0; i < tree_type_count; ++i) {
+        EXPECT_NE(builder.get_trees()[size_t(i)].root.node_type, NodeType::Invalid) << tree_names[size_t(i)];
+        EXPECT_EQ(builder.get_trees()[size_t(i)].name, tree_names[size_t(i)]);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(outline_trees(builder), 0);
+    const std::string outline = testing::internal::GetCapturedStdout();
+    EXPECT_NE(outline.find("Flame (Flame.txt)\n  D_FlameSetup\n    L_Idle\n"), std::string::npos) << outline;
+}
+
+TEST_F(TreeReaderTest, NineOrElevenFilesAreListedAndRefused)
+{
+    for (int drop : {1, 0}) {
+        const ScratchFolder folder;
+        std::filesystem::create_directories(folder.path / "Trees" / "Sub");
+        const std::vector<std::string> extra = drop ? std::vector<std::string>{} : std::vector<std::string>{"Extra.txt"};
+        EXPECT_FALSE(initialize_copy(folder, drop, extra));
+        const std::string count = drop ? "9" : "11";
+        EXPECT_TRUE(log.starts_with("    Initializing Behavior Tree Builder...\n"
+                                    "Expected to find 10 behavior tree files, but found " + count + "\n"
+                                    "Behavior Tree files found:\n")) << log;
+        EXPECT_NE(log.find(".txt, \n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Sub"), std::string::npos) << "subfolders are not files";
+        EXPECT_TRUE(log.ends_with("Behavior Tree files expected:\n"
+                                  "Example, Flame, FlameSpawner, Idle, Plant, PlantSpawner, Water, "
+                                  "Water_PrioritizeFlames, Water_PrioritizePlants, Water_RandomPriority, \n")) << log;
+    }
+}
+
+TEST_F(TreeReaderTest, CheckReportsAShapeProblemWithItsLine)
+{
+    ASSERT_TRUE(initialize_copy(0, {}));
+    folder.write("Trees/Idle.txt", "TREENAME(Idle)\nTREENODE(C_Sequencer, 0)\n");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(check_tree_folder(folder.path / "Trees"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Problem: C_Sequencer has no child; it fails whenever it runs\n    in Idle.txt, line 2\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("1 problem(s) found"), std::string::npos) << out;
+}
+
+class BuildTreeTest : public BehaviorWorld {};
+
+TEST_F(BuildTreeTest, EveryAgentOwnsItsOwnCopy)
+{
+    BehaviorAgent* first = make("Probe", TreeType::Water_PrioritizeFlames);
+    BehaviorAgent* second = make("Probe", TreeType::Water_PrioritizeFlames);
+    ASSERT_NE(first->get_root(), nullptr);
+    ASSERT_NE(second->get_root(), nullptr);
+    EXPECT_NE(first->get_root(), second->get_root());
+    EXPECT_EQ(first->get_root()->get_agent(), first);
+    EXPECT_EQ(first->get_root()->get_children()[0]->get_children()[1]->get_agent(), first);
+    EXPECT_EQ(first->get_root()->get_children()[0]->get_parent(), first->get_root());
+    EXPECT_EQ(first->get_root()->get_name(), "C_Selector");
+    EXPECT_EQ(first->get_root()->get_display_name(), "C_Selector");
+    EXPECT_EQ(first->get_tree_name(), "Water_PrioritizeFlames");
+
+    first->update(0.1f);
+    EXPECT_NE(first->get_root()->get_status(), READY);
+    EXPECT_EQ(second->get_root()->get_status(), READY);
+    EXPECT_EQ(second->get_root()->get_children()[0]->get_status(), READY);
+}
+
+TEST_F(BuildTreeTest, ATreeNoFileDefinedGivesNoTreeAndOneReport)
+{
+    behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
+    testing::internal::CaptureStdout();
+    BehaviorAgent* agent = create_behavior_agent(*agents, "Probe", TreeType::Idle);
+    create_behavior_agent(*agents, "Probe", TreeType::Idle);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->get_root(), nullptr);
+    agent->update(0.1f);
+    EXPECT_EQ(out, "Creating agent Probe0\n"
+                   "No tree file defines the tree Idle; Probe_0 and every later agent of it run no tree\n"
+                   "Creating agent Probe1\n");
+}
+
+} // namespace
