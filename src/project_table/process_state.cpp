@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/input.h"
+#include "engine/time_tracker.h"
 #include "engine/project.h"
 #include "files/serialization_system.h"
 #include "pathfinding/astar_pather.h"
@@ -43,4 +44,5 @@ void reset_process_state()
     start_text.clear();
     goal_text.clear();
     pathing_time.reset();
+    analysis_time.reset();
 }

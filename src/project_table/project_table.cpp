@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "analysis/project_three.h"
 #include "engine/log.h"
 #include "pathfinding/scene/project_two.h"
 
@@ -17,7 +18,7 @@ std::unique_ptr<Project> make()
 constexpr std::array<ProjectEntry, 4> entries{{
     {Project::PROJECT_ONE, "one", "Project One", nullptr},
     {Project::PROJECT_TWO, "two", "Project Two", &make<ProjectTwo>},
-    {Project::PROJECT_THREE, "three", "Project Three", nullptr},
+    {Project::PROJECT_THREE, "three", "Project Three", &make<ProjectThree>},
     {Project::PROJECT_FINAL, "final", "Final Project", nullptr},
 }};
 

@@ -15,7 +15,6 @@
 
 std::string start_text;
 std::string goal_text;
-TimeTracker pathing_time;
 
 ProjectTwo::ProjectTwo() : ProjectScaffold("Project Two", true)
 {
