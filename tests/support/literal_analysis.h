@@ -95,7 +95,7 @@ inline void compute_total_visibility(CellLayer<float>& layer)
             int32_t n = 0;
             for (int32_t r2 = R - 1; r2 >= 0; --r2) {
                 for (int32_t c2 = 0; c2 < C; ++c2) {
-                    if (!(r2 == r && c2 == c) && !map.is_blocked(r2, c2) && has_line_of_sight(r, c, r2, c2)) {
+                    if (!(r2 == r && c2 == c) && !map.is_blocked(r2, c2) && literal::has_line_of_sight(r, c, r2, c2)) {
                         ++n;
                     }
                 }
@@ -144,7 +144,7 @@ inline void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
     }
     for (int32_t r = R - 1; r >= 0; --r) {
         for (int32_t c = 0; c < C; ++c) {
-            if (!map.is_blocked(r, c) && layer.get_value(r, c) != 1.0f && is_beside_visible_cell(layer, r, c)) {
+            if (!map.is_blocked(r, c) && layer.get_value(r, c) != 1.0f && literal::is_beside_visible_cell(layer, r, c)) {
                 layer.set_value(r, c, 0.5f);
             }
         }
@@ -180,7 +180,7 @@ inline void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
             const glm::vec3 centre = map.cell_to_world(r, c);
             const glm::vec2 v = normalised(centre.x - p.x, centre.z - p.z);
             const bool own = r == ar && c == ac;
-            if ((own || v.x * f.x + v.y * f.y >= -0.1f) && has_line_of_sight(ar, ac, r, c)) {
+            if ((own || v.x * f.x + v.y * f.y >= -0.1f) && literal::has_line_of_sight(ar, ac, r, c)) {
                 layer.set_value(r, c, 1.0f);
             }
         }
@@ -214,7 +214,7 @@ inline void mark_vision(CellLayer<float>& layer, const Agent& enemy, float fov, 
             const glm::vec3 d = centre - p;
             const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
             const glm::vec2 dir = normalised(d.x, d.z);
-            if (has_line_of_sight(er, ec, r, c) && (distance < radius || dir.x * f.x + dir.y * f.y > half)) {
+            if (literal::has_line_of_sight(er, ec, r, c) && (distance < radius || dir.x * f.x + dir.y * f.y > half)) {
                 layer.set_value(r, c, mark);
             }
         }
