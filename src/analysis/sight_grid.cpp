@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "analysis/line_of_sight.h"
 #include "world/terrain.h"
@@ -39,11 +40,6 @@ int32_t SightGrid::blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) co
            area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
 }
 
-int32_t SightGrid::blocked_in_row(int32_t row, int32_t c0, int32_t c1) const
-{
-    return blocked_in(row, c0, row, c1);
-}
-
 bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
 {
     const int32_t row_low = std::min(row1, row2);
@@ -58,41 +54,66 @@ bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int3
     const size_t b = index(row2, col2);
     const SightSegment segment{centres_x[a], centres_z[a], centres_x[b] - centres_x[a], centres_z[b] - centres_z[a]};
 
-    // In grid units the segment runs from (row1, col1) to (row2, col2) and a
-    // wall square reaches 0.509 from its cell's centre. Where the segment's row
-    // coordinate is within `reach` of a row, its column coordinate spans
-    // [low, high]; only that row's squares with centres within `reach` of that
-    // span can touch it. `reach` = 1 leaves half a cell of slack, far more than
-    // the rounding of the float test.
+    // In grid units (maps are square, so both axes share one spacing) the
+    // segment runs from (row1, col1) to (row2, col2) and a wall square reaches
+    // 0.509 from its centre, at most 0.509 * sqrt(2) at its corners. The walk
+    // goes along the segment's longer axis, from its start. At each step it
+    // looks only at the cells whose centres lie within `reach` across of the
+    // segment's span there, and of those only at the ones whose centres lie
+    // within `near` of the segment's line; every other square is too far to
+    // touch it. Both limits keep a hundredth of a cell or more of slack, far
+    // more than the rounding of the float test, which alone decides.
     constexpr double reach = 1.0;
-    const double row_step = double(row2 - row1);
-    const double col_step = double(col2 - col1);
-    for (int32_t row = row_low; row <= row_high; ++row) {
-        int32_t from = col_low;
-        int32_t to = col_high;
-        if (row_step != 0.0) {
-            double t0 = (double(row) - reach - double(row1)) / row_step;
-            double t1 = (double(row) + reach - double(row1)) / row_step;
-            if (t0 > t1) {
-                std::swap(t0, t1);
+    constexpr int64_t near_squared_hundredths = 73 * 73; // (0.73)^2 in 1/100^2
+    const int64_t dr = row2 - row1;
+    const int64_t dc = col2 - col1;
+    const int64_t length_squared = dr * dr + dc * dc;
+    auto could_touch = [&](int32_t row, int32_t col) {
+        const int64_t across = (row - row1) * dc - (col - col1) * dr;
+        return across * across * 10000 <= near_squared_hundredths * length_squared;
+    };
+    auto blocks = [&](int32_t row, int32_t col) {
+        const size_t i = index(row, col);
+        return blocked[i] && could_touch(row, col) &&
+               wall_square_blocks(segment, centres_x[i], centres_z[i], half_width);
+    };
+
+    if (std::abs(dr) >= std::abs(dc)) {
+        const double slope = dr == 0 ? 0.0 : double(dc) / double(dr);
+        const int32_t step = dr >= 0 ? 1 : -1;
+        for (int32_t row = row1;; row += step) {
+            const double a = double(col1) + (double(row - row1) - reach) * slope;
+            const double b = double(col1) + (double(row - row1) + reach) * slope;
+            const int32_t from = std::max(col_low, int32_t(std::floor(std::min(a, b) - reach)));
+            const int32_t to = std::min(col_high, int32_t(std::ceil(std::max(a, b) + reach)));
+            if (from <= to && blocked_in(row, from, row, to) != 0) {
+                for (int32_t col = from; col <= to; ++col) {
+                    if (blocks(row, col)) {
+                        return false;
+                    }
+                }
             }
-            t0 = std::max(t0, 0.0);
-            t1 = std::min(t1, 1.0);
-            double low = double(col1) + t0 * col_step;
-            double high = double(col1) + t1 * col_step;
-            if (low > high) {
-                std::swap(low, high);
+            if (row == row2) {
+                break;
             }
-            from = std::max(col_low, int32_t(std::floor(low - reach)));
-            to = std::min(col_high, int32_t(std::ceil(high + reach)));
         }
-        if (from > to || blocked_in_row(row, from, to) == 0) {
-            continue;
-        }
-        for (int32_t col = from; col <= to; ++col) {
-            const size_t i = index(row, col);
-            if (blocked[i] && wall_square_blocks(segment, centres_x[i], centres_z[i], half_width)) {
-                return false;
+    } else {
+        const double slope = double(dr) / double(dc);
+        const int32_t step = dc >= 0 ? 1 : -1;
+        for (int32_t col = col1;; col += step) {
+            const double a = double(row1) + (double(col - col1) - reach) * slope;
+            const double b = double(row1) + (double(col - col1) + reach) * slope;
+            const int32_t from = std::max(row_low, int32_t(std::floor(std::min(a, b) - reach)));
+            const int32_t to = std::min(row_high, int32_t(std::ceil(std::max(a, b) + reach)));
+            if (from <= to && blocked_in(from, col, to, col) != 0) {
+                for (int32_t row = from; row <= to; ++row) {
+                    if (blocks(row, col)) {
+                        return false;
+                    }
+                }
+            }
+            if (col == col2) {
+                break;
             }
         }
     }

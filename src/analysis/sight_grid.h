@@ -27,8 +27,6 @@ private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
     // Blocked cells in rows r0..r1 and columns c0..c1, bounds included.
     int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const;
-    // Blocked cells of one row in columns c0..c1.
-    int32_t blocked_in_row(int32_t row, int32_t c0, int32_t c1) const;
 
     int32_t rows = 0;
     int32_t cols = 0;
