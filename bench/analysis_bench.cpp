@@ -1,5 +1,7 @@
-// The terrain analyses against their literal forms, side by side, on random
-// maps with a quarter of the cells walls. "Search" is what Project Three's
+// The terrain analyses against their literal forms, side by side, on maps of
+// two kinds: kind 0 has a quarter of its cells walls at random, kind 1 is
+// rooms of 10 x 10 cells with two-cell doorways, like the maps the program
+// ships. "Search" is what Project Three's
 // search mode does every update: fade and agent vision.
 #include <benchmark/benchmark.h>
 
@@ -26,7 +28,7 @@ namespace {
 // the middle of the map facing along the rows.
 struct BenchWorld {
     ScratchFolder folder;
-    std::map<int, int> map_numbers;
+    std::map<std::pair<int, int>, int> map_numbers;
     AStarAgent* player = nullptr;
     EnemyAgent* enemy = nullptr;
 
@@ -34,11 +36,19 @@ struct BenchWorld {
     {
         std::mt19937 random(1234);
         std::bernoulli_distribution wall(0.25);
+        auto room_wall = [](int r, int c) {
+            const bool on_row = r % 10 == 9, on_col = c % 10 == 9;
+            const bool doorway_row = r % 10 == 4 || r % 10 == 5, doorway_col = c % 10 == 4 || c % 10 == 5;
+            return (on_row && !doorway_col) || (on_col && !doorway_row);
+        };
         int number = 0;
         for (const int side : {40, 128}) {
-            folder.write("Maps/map" + std::to_string(number) + ".json",
-                         map_text(side, side, [&](int, int) { return wall(random); }));
-            map_numbers[side] = number++;
+            for (const int kind : {0, 1}) {
+                // Map files are read in name order.
+                folder.write("Maps/map" + std::to_string(number) + ".json",
+                             map_text(side, side, [&](int r, int c) { return kind == 0 ? wall(random) : room_wall(r, c); }));
+                map_numbers[{side, kind}] = number++;
+            }
         }
         terrain = std::make_unique<Terrain>();
         terrain->initialize(folder.path / "Maps");
@@ -48,9 +58,9 @@ struct BenchWorld {
         enemy = create_enemy_agent(*agents);
     }
 
-    void select(int side)
+    void select(int side, int kind)
     {
-        terrain->change_map(unsigned(map_numbers.at(side)));
+        terrain->change_map(unsigned(map_numbers.at({side, kind})));
         // The open cell nearest the middle.
         const int middle = side / 2;
         for (int d = 0; d < side; ++d) {
@@ -65,23 +75,23 @@ struct BenchWorld {
     }
 };
 
-BenchWorld& world(int side)
+BenchWorld& world(const benchmark::State& state)
 {
     static BenchWorld instance;
-    instance.select(side);
+    instance.select(int(state.range(0)), int(state.range(1)));
     return instance;
 }
 
 void Openness_Literal(benchmark::State& state)
 {
-    world(int(state.range(0)));
+    world(state);
     for (auto _ : state) {
         literal::compute_openness(terrain->openness_layer);
     }
 }
 void Openness_Fast(benchmark::State& state)
 {
-    world(int(state.range(0)));
+    world(state);
     for (auto _ : state) {
         compute_openness(terrain->openness_layer);
     }
@@ -89,14 +99,14 @@ void Openness_Fast(benchmark::State& state)
 
 void TotalVisibility_Literal(benchmark::State& state)
 {
-    world(int(state.range(0)));
+    world(state);
     for (auto _ : state) {
         literal::compute_total_visibility(terrain->total_visibility_layer);
     }
 }
 void TotalVisibility_Fast(benchmark::State& state)
 {
-    world(int(state.range(0)));
+    world(state);
     for (auto _ : state) {
         compute_total_visibility(terrain->total_visibility_layer);
     }
@@ -133,7 +143,7 @@ int count_visible(const std::vector<std::pair<int, int>>& sources, Sight&& sight
 }
 void TotalVisibility64Sources_Literal(benchmark::State& state)
 {
-    world(int(state.range(0)));
+    world(state);
     const auto sources = sample_sources();
     for (auto _ : state) {
         benchmark::DoNotOptimize(count_visible(sources, [](int a, int b, int c, int d) {
@@ -143,26 +153,35 @@ void TotalVisibility64Sources_Literal(benchmark::State& state)
 }
 void TotalVisibility64Sources_Fast(benchmark::State& state)
 {
-    world(int(state.range(0)));
+    world(state);
     const auto sources = sample_sources();
+    const int n = terrain->get_row_count();
     for (auto _ : state) {
+        // As compute_total_visibility does it: one sight scan per source.
         const SightGrid grid(*terrain);
-        benchmark::DoNotOptimize(count_visible(sources, [&grid](int a, int b, int c, int d) {
-            return grid.has_line_of_sight(a, b, c, d);
-        }));
+        int seen = 0;
+        for (const auto& [r, c] : sources) {
+            SightFrom sight(grid, r, c);
+            for (int r2 = n - 1; r2 >= 0; --r2) {
+                for (int c2 = 0; c2 < n; ++c2) {
+                    seen += (r2 != r || c2 != c) && !grid.is_blocked(r2, c2) && sight.sees(r2, c2);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(seen);
     }
 }
 
 void CellVisibility_Literal(benchmark::State& state)
 {
-    BenchWorld& w = world(int(state.range(0)));
+    BenchWorld& w = world(state);
     for (auto _ : state) {
         literal::compute_cell_visibility(terrain->cell_visibility_layer, *w.player);
     }
 }
 void CellVisibility_Fast(benchmark::State& state)
 {
-    BenchWorld& w = world(int(state.range(0)));
+    BenchWorld& w = world(state);
     for (auto _ : state) {
         compute_cell_visibility(terrain->cell_visibility_layer, *w.player);
     }
@@ -170,7 +189,7 @@ void CellVisibility_Fast(benchmark::State& state)
 
 void Search_Literal(benchmark::State& state)
 {
-    BenchWorld& w = world(int(state.range(0)));
+    BenchWorld& w = world(state);
     for (auto _ : state) {
         fade(terrain->agent_vision_layer);
         literal::compute_agent_vision(terrain->agent_vision_layer, *w.player);
@@ -178,7 +197,7 @@ void Search_Literal(benchmark::State& state)
 }
 void Search_Fast(benchmark::State& state)
 {
-    BenchWorld& w = world(int(state.range(0)));
+    BenchWorld& w = world(state);
     for (auto _ : state) {
         fade(terrain->agent_vision_layer);
         compute_agent_vision(terrain->agent_vision_layer, *w.player);
@@ -187,30 +206,39 @@ void Search_Fast(benchmark::State& state)
 
 void MarkVision_Literal(benchmark::State& state)
 {
-    BenchWorld& w = world(int(state.range(0)));
+    BenchWorld& w = world(state);
     for (auto _ : state) {
         literal::mark_vision(terrain->seek_layer, *w.enemy, 90.0f, 2.0f, -0.5f);
     }
 }
 void MarkVision_Fast(benchmark::State& state)
 {
-    BenchWorld& w = world(int(state.range(0)));
+    BenchWorld& w = world(state);
     for (auto _ : state) {
         w.enemy->mark_vision(terrain->seek_layer, 90.0f, 2.0f, -0.5f);
     }
 }
 
-BENCHMARK(Openness_Literal)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Openness_Fast)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TotalVisibility_Literal)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(TotalVisibility_Fast)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(TotalVisibility64Sources_Literal)->Arg(40)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(TotalVisibility64Sources_Fast)->Arg(40)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(CellVisibility_Literal)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CellVisibility_Fast)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Search_Literal)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Search_Fast)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MarkVision_Literal)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MarkVision_Fast)->Arg(40)->Arg(128)->Unit(benchmark::kMicrosecond);
+void small_maps(benchmark::internal::Benchmark* b)
+{
+    b->Args({40, 0})->Args({40, 1});
+}
+void all_maps(benchmark::internal::Benchmark* b)
+{
+    b->Args({40, 0})->Args({40, 1})->Args({128, 0})->Args({128, 1});
+}
+
+BENCHMARK(Openness_Literal)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Openness_Fast)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TotalVisibility_Literal)->Apply(small_maps)->Unit(benchmark::kMillisecond);
+BENCHMARK(TotalVisibility_Fast)->Apply(small_maps)->Unit(benchmark::kMillisecond);
+BENCHMARK(TotalVisibility64Sources_Literal)->Apply(all_maps)->Unit(benchmark::kMillisecond);
+BENCHMARK(TotalVisibility64Sources_Fast)->Apply(all_maps)->Unit(benchmark::kMillisecond);
+BENCHMARK(CellVisibility_Literal)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CellVisibility_Fast)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Search_Literal)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Search_Fast)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarkVision_Literal)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarkVision_Fast)->Apply(all_maps)->Unit(benchmark::kMicrosecond);
 
 } // namespace

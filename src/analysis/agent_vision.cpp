@@ -15,6 +15,7 @@ void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
     }
     const glm::vec2 facing = facing_direction(agent);
     const SightGrid grid(map);
+    SightFrom sight(grid, from.row, from.col);
     for (int32_t row = grid.get_row_count() - 1; row >= 0; --row) {
         for (int32_t col = 0; col < grid.get_column_count(); ++col) {
             if (grid.is_blocked(row, col)) {
@@ -26,7 +27,7 @@ void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
             // walked past its centre and the centre lies behind it.
             const bool own_cell = row == from.row && col == from.col;
             if ((own_cell || to_cell.x * facing.x + to_cell.y * facing.y >= -0.1f) &&
-                grid.has_line_of_sight(from.row, from.col, row, col)) {
+                sight.sees(row, col)) {
                 layer.set_value(row, col, 1.0f);
             }
         }

@@ -141,9 +141,10 @@ void EnemyAgent::mark_vision(CellLayer<float>& layer, float fov_degrees, float d
         return;
     }
     const glm::vec2 facing = facing_direction(*this);
+    SightFrom sight(grid, from.row, from.col);
     for (int32_t row = rows - 1; row >= 0; --row) {
         for (int32_t col = 0; col < cols; ++col) {
-            if (grid.is_blocked(row, col) || !grid.has_line_of_sight(from.row, from.col, row, col)) {
+            if (grid.is_blocked(row, col) || !sight.sees(row, col)) {
                 continue;
             }
             const glm::vec3 centre = map.cell_to_world(row, col);

@@ -42,12 +42,18 @@ int32_t SightGrid::blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) co
 
 bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
 {
+    return first_blocker(row1, col1, row2, col2, {}).row < 0;
+}
+
+GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                                 std::initializer_list<GridPos> hints) const
+{
     const int32_t row_low = std::min(row1, row2);
     const int32_t row_high = std::max(row1, row2);
     const int32_t col_low = std::min(col1, col2);
     const int32_t col_high = std::max(col1, col2);
     if (blocked_in(row_low, col_low, row_high, col_high) == 0) {
-        return true;
+        return no_wall;
     }
 
     const size_t a = index(row1, col1);
@@ -75,8 +81,18 @@ bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int3
     auto blocks = [&](int32_t row, int32_t col) {
         const size_t i = index(row, col);
         return blocked[i] && could_touch(row, col) &&
-               wall_square_blocks(segment, centres_x[i], centres_z[i], half_width);
+               wall_square_blocks_facing_first(segment, centres_x[i], centres_z[i], half_width);
     };
+
+    // Neighbouring segments from one start are mostly blocked by the same
+    // wall, so the caller's guesses go first. Each is a blocked cell; it
+    // counts only inside the rectangle, like every other wall.
+    for (const GridPos hint : hints) {
+        if (hint.row >= row_low && hint.row <= row_high && hint.col >= col_low && hint.col <= col_high &&
+            blocks(hint.row, hint.col)) {
+            return hint;
+        }
+    }
 
     if (std::abs(dr) >= std::abs(dc)) {
         const double slope = dr == 0 ? 0.0 : double(dc) / double(dr);
@@ -89,7 +105,7 @@ bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int3
             if (from <= to && blocked_in(row, from, row, to) != 0) {
                 for (int32_t col = from; col <= to; ++col) {
                     if (blocks(row, col)) {
-                        return false;
+                        return GridPos{.col = col, .row = row};
                     }
                 }
             }
@@ -108,7 +124,7 @@ bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int3
             if (from <= to && blocked_in(from, col, to, col) != 0) {
                 for (int32_t row = from; row <= to; ++row) {
                     if (blocks(row, col)) {
-                        return false;
+                        return GridPos{.col = col, .row = row};
                     }
                 }
             }
@@ -117,5 +133,5 @@ bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int3
             }
         }
     }
-    return true;
+    return no_wall;
 }

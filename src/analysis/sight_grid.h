@@ -1,8 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "analysis/wall_square.h"
+#include "world/grid_pos.h"
 
 class Terrain;
 
@@ -23,6 +26,15 @@ public:
 
     bool has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
 
+    // The same test, answered as a wall whose square blocks the segment, or
+    // no_wall (row -1) when the sight is clear. `hints` are cells to try
+    // first, usually the blockers of neighbouring segments; any cell is
+    // allowed, so whether the sight is clear never depends on them (which
+    // blocking wall is named may).
+    static constexpr GridPos no_wall{.col = -1, .row = -1};
+    GridPos first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                          std::initializer_list<GridPos> hints) const;
+
 private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
     // Blocked cells in rows r0..r1 and columns c0..c1, bounds included.
@@ -37,3 +49,36 @@ private:
     // (rows + 1) x (cols + 1): blocked cells above and left of each corner.
     std::vector<int32_t> area_counts;
 };
+
+// Line-of-sight tests from one start cell to many targets. Each test first
+// tries the walls that blocked the last target and the last target in the
+// same column, which on a scan of the map row by row are usually the
+// blockers of the next one too. The answers are those of has_line_of_sight
+// whatever the order of the targets.
+class SightFrom {
+public:
+    SightFrom(const SightGrid& grid, int32_t row, int32_t col)
+        : grid(grid), row(row), col(col), by_column(size_t(std::max(grid.get_column_count(), 0)), SightGrid::no_wall)
+    {
+    }
+
+    bool sees(int32_t target_row, int32_t target_col)
+    {
+        GridPos& above = by_column[size_t(target_col)];
+        const GridPos wall = grid.first_blocker(row, col, target_row, target_col, {previous, above});
+        if (wall.row < 0) {
+            return true;
+        }
+        previous = wall;
+        above = wall;
+        return false;
+    }
+
+private:
+    const SightGrid& grid;
+    int32_t row;
+    int32_t col;
+    GridPos previous = SightGrid::no_wall;
+    std::vector<GridPos> by_column;
+};
+

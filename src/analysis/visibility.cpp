@@ -17,11 +17,12 @@ void compute_total_visibility(CellLayer<float>& layer)
             if (grid.is_blocked(row, col)) {
                 continue;
             }
+            SightFrom sight(grid, row, col);
             int32_t seen = 0;
             for (int32_t other_row = rows - 1; other_row >= 0; --other_row) {
                 for (int32_t other_col = 0; other_col < cols; ++other_col) {
                     if ((other_row != row || other_col != col) && !grid.is_blocked(other_row, other_col) &&
-                        grid.has_line_of_sight(row, col, other_row, other_col)) {
+                        sight.sees(other_row, other_col)) {
                         ++seen;
                     }
                 }
@@ -40,12 +41,13 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
     }
     run_within_analysis_events([&] {
         const SightGrid grid(map);
+        SightFrom sight(grid, from.row, from.col);
         const int32_t rows = grid.get_row_count();
         const int32_t cols = grid.get_column_count();
         for (int32_t row = rows - 1; row >= 0; --row) {
             for (int32_t col = 0; col < cols; ++col) {
                 if (!grid.is_blocked(row, col)) {
-                    layer.set_value(row, col, grid.has_line_of_sight(from.row, from.col, row, col) ? 1.0f : 0.0f);
+                    layer.set_value(row, col, sight.sees(row, col) ? 1.0f : 0.0f);
                 }
             }
         }
