@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "analysis/line_of_sight.h"
 #include "analysis/sight_grid.h"
 #include "analysis/wall_square.h"
@@ -29,6 +32,31 @@ TEST(EdgeTest, TouchingCountsParallelDoesNotAndOnTheLineBlocks)
     for (const Case& c : cases) {
         EXPECT_EQ(edge_blocks(segment, c.e0x, c.e0z, c.e1x, c.e1z), c.blocks) << c.what;
     }
+}
+
+TEST(EdgeTest, TheUnitRangeTestWithoutDivisionAgreesWithDividing)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> any(-200.0f, 200.0f);
+    int checked = 0;
+    auto agrees = [&checked](float a, float b) {
+        const float t = a / b;
+        ++checked;
+        return quotient_in_unit_range(a, b) == (t >= 0.0f && t <= 1.0f);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const float b = any(random);
+        if (std::fabs(b) < 0.0001f) {
+            continue;
+        }
+        // Around both ends of the range, one float step at a time.
+        const float ends[] = {0.0f, b, std::nextafter(b, 0.0f), std::nextafter(b, 2.0f * b), std::nextafter(0.0f, b),
+                              std::nextafter(0.0f, -b), b * (1.0f + 1e-7f), b * (1.0f - 1e-7f), any(random)};
+        for (const float a : ends) {
+            ASSERT_TRUE(agrees(a, b)) << a << " / " << b;
+        }
+    }
+    EXPECT_GT(checked, 100000);
 }
 
 class LineOfSightTest : public AnalysisWorld {};
