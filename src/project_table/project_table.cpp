@@ -3,8 +3,9 @@
 #include <array>
 #include <string>
 
-#include "engine/log.h"
+#include "analysis/project_three.h"
 #include "behavior/project_one.h"
+#include "engine/log.h"
 #include "pathfinding/scene/project_two.h"
 #include "planning/project_final.h"
 
@@ -19,7 +20,7 @@ std::unique_ptr<Project> make()
 constexpr std::array<ProjectEntry, 4> entries{{
     {Project::PROJECT_ONE, "one", "Project One", &make<ProjectOne>},
     {Project::PROJECT_TWO, "two", "Project Two", &make<ProjectTwo>},
-    {Project::PROJECT_THREE, "three", "Project Three", nullptr},
+    {Project::PROJECT_THREE, "three", "Project Three", &make<ProjectThree>},
     {Project::PROJECT_FINAL, "final", "Final Project", &make<ProjectFinal>},
 }};
 

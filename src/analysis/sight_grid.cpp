@@ -1,0 +1,137 @@
+#include "analysis/sight_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "analysis/line_of_sight.h"
+#include "world/terrain.h"
+
+SightGrid::SightGrid(const Terrain& terrain)
+    : rows(std::max(terrain.get_row_count(), 0)),
+      cols(std::max(terrain.get_column_count(), 0)),
+      half_width(wall_square_half_width * cell_spacing(terrain))
+{
+    const size_t count = size_t(rows) * size_t(cols);
+    blocked.assign(count, 0);
+    centres_x.assign(count, 0.0f);
+    centres_z.assign(count, 0.0f);
+    area_counts.assign(size_t(rows + 1) * size_t(cols + 1), 0);
+    const size_t stride = size_t(cols + 1);
+    for (int32_t row = 0; row < rows; ++row) {
+        int32_t in_row = 0;
+        for (int32_t col = 0; col < cols; ++col) {
+            const size_t i = index(row, col);
+            blocked[i] = terrain.is_blocked(row, col) ? 1 : 0;
+            const glm::vec3 centre = terrain.cell_to_world(row, col);
+            centres_x[i] = centre.x;
+            centres_z[i] = centre.z;
+            in_row += blocked[i];
+            area_counts[size_t(row + 1) * stride + size_t(col + 1)] =
+                area_counts[size_t(row) * stride + size_t(col + 1)] + in_row;
+        }
+    }
+}
+
+int32_t SightGrid::blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const
+{
+    const size_t stride = size_t(cols + 1);
+    return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
+           area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
+}
+
+bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
+{
+    return first_blocker(row1, col1, row2, col2, {}).row < 0;
+}
+
+GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
+                                 std::initializer_list<GridPos> hints) const
+{
+    const int32_t row_low = std::min(row1, row2);
+    const int32_t row_high = std::max(row1, row2);
+    const int32_t col_low = std::min(col1, col2);
+    const int32_t col_high = std::max(col1, col2);
+    if (blocked_in(row_low, col_low, row_high, col_high) == 0) {
+        return no_wall;
+    }
+
+    const size_t a = index(row1, col1);
+    const size_t b = index(row2, col2);
+    const SightSegment segment{centres_x[a], centres_z[a], centres_x[b] - centres_x[a], centres_z[b] - centres_z[a]};
+
+    // In grid units (maps are square, so both axes share one spacing) the
+    // segment runs from (row1, col1) to (row2, col2) and a wall square reaches
+    // 0.509 from its centre, at most 0.509 * sqrt(2) at its corners. The walk
+    // goes along the segment's longer axis, from its start. At each step it
+    // looks only at the cells whose centres lie within `reach` across of the
+    // segment's span there, and of those only at the ones whose centres lie
+    // within `near` of the segment's line; every other square is too far to
+    // touch it. Both limits keep a hundredth of a cell or more of slack, far
+    // more than the rounding of the float test, which alone decides.
+    constexpr double reach = 1.0;
+    constexpr int64_t near_squared_hundredths = 73 * 73; // (0.73)^2 in 1/100^2
+    const int64_t dr = row2 - row1;
+    const int64_t dc = col2 - col1;
+    const int64_t length_squared = dr * dr + dc * dc;
+    auto could_touch = [&](int32_t row, int32_t col) {
+        const int64_t across = (row - row1) * dc - (col - col1) * dr;
+        return across * across * 10000 <= near_squared_hundredths * length_squared;
+    };
+    auto blocks = [&](int32_t row, int32_t col) {
+        const size_t i = index(row, col);
+        return blocked[i] && could_touch(row, col) &&
+               wall_square_blocks_facing_first(segment, centres_x[i], centres_z[i], half_width);
+    };
+
+    // Neighbouring segments from one start are mostly blocked by the same
+    // wall, so the caller's guesses go first. Each is a blocked cell; it
+    // counts only inside the rectangle, like every other wall.
+    for (const GridPos hint : hints) {
+        if (hint.row >= row_low && hint.row <= row_high && hint.col >= col_low && hint.col <= col_high &&
+            blocks(hint.row, hint.col)) {
+            return hint;
+        }
+    }
+
+    if (std::abs(dr) >= std::abs(dc)) {
+        const double slope = dr == 0 ? 0.0 : double(dc) / double(dr);
+        const int32_t step = dr >= 0 ? 1 : -1;
+        for (int32_t row = row1;; row += step) {
+            const double a = double(col1) + (double(row - row1) - reach) * slope;
+            const double b = double(col1) + (double(row - row1) + reach) * slope;
+            const int32_t from = std::max(col_low, int32_t(std::floor(std::min(a, b) - reach)));
+            const int32_t to = std::min(col_high, int32_t(std::ceil(std::max(a, b) + reach)));
+            if (from <= to && blocked_in(row, from, row, to) != 0) {
+                for (int32_t col = from; col <= to; ++col) {
+                    if (blocks(row, col)) {
+                        return GridPos{.col = col, .row = row};
+                    }
+                }
+            }
+            if (row == row2) {
+                break;
+            }
+        }
+    } else {
+        const double slope = double(dr) / double(dc);
+        const int32_t step = dc >= 0 ? 1 : -1;
+        for (int32_t col = col1;; col += step) {
+            const double a = double(row1) + (double(col - col1) - reach) * slope;
+            const double b = double(row1) + (double(col - col1) + reach) * slope;
+            const int32_t from = std::max(row_low, int32_t(std::floor(std::min(a, b) - reach)));
+            const int32_t to = std::min(row_high, int32_t(std::ceil(std::max(a, b) + reach)));
+            if (from <= to && blocked_in(from, col, to, col) != 0) {
+                for (int32_t row = from; row <= to; ++row) {
+                    if (blocks(row, col)) {
+                        return GridPos{.col = col, .row = row};
+                    }
+                }
+            }
+            if (col == col2) {
+                break;
+            }
+        }
+    }
+    return no_wall;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/pathing_world.h"
+
+// A running world for the analyses: PathingWorld's terrain, pather and agents.
+class AnalysisWorld : public PathingWorld {
+protected:
+    // A square map of side n with about `wall_share` of its cells walls.
+    static std::vector<std::string> random_map(std::mt19937& random, int n, double wall_share)
+    {
+        std::bernoulli_distribution wall(wall_share);
+        std::vector<std::string> rows(size_t(n), std::string(size_t(n), '.'));
+        for (std::string& row : rows) {
+            for (char& cell : row) {
+                cell = wall(random) ? '#' : '.';
+            }
+        }
+        return rows;
+    }
+
+    static void fill(CellLayer<float>& layer, float value)
+    {
+        layer.for_each_value([value](float& v) { v = value; });
+    }
+};
