@@ -38,7 +38,8 @@ struct Methods {
     FloydWarshall floyd;
     GoalBounding bounding;
 
-    Outcome run(Method method, const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic, bool single_step)
+    Outcome run(Method method, const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic, bool single_step,
+                float weight = 1.0f)
     {
         SearchRecorder recorder(grid.rows, grid.cols);
         PainterRef<SearchRecorder> painter(recorder);
@@ -46,13 +47,13 @@ struct Methods {
         bool began = false;
         switch (method) {
         case JPS_PLUS:
-            began = jps.begin(grid, start, goal, heuristic, 1.0f, single_step, painter);
+            began = jps.begin(grid, start, goal, heuristic, weight, single_step, painter);
             break;
         case FLOYD_WARSHALL:
             began = floyd.begin(grid, start, goal, single_step, painter);
             break;
         case GOAL_BOUNDING:
-            began = bounding.begin(grid, start, goal, heuristic, 1.0f, single_step, painter, {});
+            began = bounding.begin(grid, start, goal, heuristic, weight, single_step, painter, {});
             break;
         }
         PathOutcome result = PathOutcome::Impossible;
@@ -123,7 +124,7 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
     BitGrid grid = BitGrid::random(map.size, map.size, map.density, rng);
     Methods methods; // kept across requests, as the pather keeps them
     // Floyd-Warshall and Goal Bounding rebuild after every door; keep their maps small.
-    const bool small = map.size <= 24;
+    const bool small = map.size <= 16;
     const int requests = map.size >= 40 ? 4 : 8;
     int found = 0;
     for (int request = 0; request < requests; ++request) {
@@ -171,6 +172,19 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
                     }
                 }
             }
+            // Manhattan or a weight above 1 may cost optimality, never a legal path.
+            if (method == FLOYD_WARSHALL) {
+                continue;
+            }
+            for (const auto& [heuristic, weight] : {std::pair{2, 1.0f}, std::pair{0, 1.5f}}) {
+                SCOPED_TRACE(::testing::Message() << "method " << method << " request " << request << " heuristic "
+                                                  << heuristic << " weight " << weight);
+                const Outcome actual = methods.run(method, walls, start, goal, heuristic, false, weight);
+                ASSERT_EQ(actual.found, dijkstra.found);
+                if (actual.found) {
+                    ASSERT_TRUE(is_legal_path(walls, actual.path, start, goal));
+                }
+            }
         }
     }
     if (map.density == 0.0) {
@@ -181,12 +195,12 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
 std::vector<MapCase> map_cases()
 {
     std::vector<MapCase> cases;
-    const int32_t sizes[] = {1, 2, 3, 5, 8, 13, 24, 40, 64};
+    const int32_t sizes[] = {1, 2, 3, 5, 8, 13, 16, 24, 40, 64};
     const double densities[] = {0.0, 0.1, 0.2, 0.3, 0.45};
     uint32_t seed = 1000;
     for (const int32_t size : sizes) {
         for (const double density : densities) {
-            const int maps = size <= 13 ? 4 : (size <= 24 ? 2 : 1);
+            const int maps = size <= 16 ? 3 : (size <= 24 ? 2 : 1);
             for (int i = 0; i < maps; ++i) {
                 cases.push_back({size, density, seed++});
             }

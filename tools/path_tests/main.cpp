@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "files/serialization_system.h"
+#include "pathfinding/path_query.h"
 #include "pathfinding/scene/path_test_session.h"
 #include "pathfinding/scene/path_tester.h"
 #include "world/terrain.h"
@@ -31,8 +32,10 @@ there when it is missing.
               every file
   --list      print the name and case count of every test file and exit
   --speed     run the speed test over Tests/Speed.txt on map 1 (1,000
-              passes) and print the path of the report, which is written to
-              Output/SpeedTest_<time stamp>.txt under the current directory
+              passes) with each search method and print the paths of the
+              reports, written to Output/SpeedTest_<time stamp>.txt (A*) and
+              Output/SpeedTest_<method>_<time stamp>.txt (FloydWarshall,
+              JPSPlus, GoalBounding) under the current directory
   --help      print this text
 
 A results file like the program's is written to Output/<name>_<time stamp>.json
@@ -161,11 +164,14 @@ int run_speed_test()
     if (path_tester->get_speed_pairs().empty()) {
         log_line("Speed.txt holds no pairs; every pass measures an empty loop");
     }
-    const std::filesystem::path report = path_tester->run_speed_test();
-    if (report.empty()) {
+    const size_t methods = available_methods.size();
+    const std::vector<std::filesystem::path> reports = path_tester->run_speed_tests();
+    for (const std::filesystem::path& report : reports) {
+        log_line("Speed report: " + report.string());
+    }
+    if (reports.size() != methods) {
         return EXIT_UNUSABLE;
     }
-    log_line("Speed report: " + report.string());
     return path_tester->get_rejected_files().empty() ? EXIT_PASSED : EXIT_UNUSABLE;
 }
 

@@ -44,10 +44,15 @@ public:
     // One step of a run: at most one case per call.
     void update();
 
-    // 1,000 passes over the speed pairs; the report goes to
-    // "Output/SpeedTest_<time stamp>.txt" under the current directory. Returns
-    // the report's path, or an empty path when it could not be written.
-    std::filesystem::path run_speed_test();
+    // 1,000 passes over the speed pairs with the given search method; the
+    // report goes to "Output/SpeedTest_<time stamp>.txt" for A* and to
+    // "Output/SpeedTest_<method>_<time stamp>.txt" for the others (method
+    // names without blanks and signs: FloydWarshall, JPSPlus, GoalBounding).
+    // Returns the report's path, or an empty path when it could not be written.
+    std::filesystem::path run_speed_test(int32_t method = 0);
+    // The speed test with every available method in turn, one report each;
+    // the agent is left on A*. The paths of the reports written.
+    std::vector<std::filesystem::path> run_speed_tests();
 
     // Empties the texts and the failed cases of the last run, unless a run is going on.
     void reset_on_request();
