@@ -13,7 +13,8 @@
 // so maps with more open cells than `max_open_cells` are refused.
 class FloydWarshall {
 public:
-    // About 1.5 s to build in a Release build on the development machine, and 31 MB.
+    // At the limit the tables take 31 MB and about 4 s to build in a Release
+    // build (a 40 x 40 map without walls, 1,600 open cells: 1.1 s).
     static constexpr int32_t max_open_cells = 2500;
 
     // Builds the tables unless they are those of `grid` already. False when
