@@ -5,17 +5,25 @@
 #include <glm/vec3.hpp>
 
 #include "engine/event_hub.h"
+#include "pathfinding/floyd_warshall.h"
+#include "pathfinding/goal_bounding.h"
 #include "pathfinding/grid_search.h"
+#include "pathfinding/jps_plus.h"
 #include "pathfinding/path_query.h"
+#include "pathfinding/wall_grid.h"
 #include "world/grid_pos.h"
 
 // Finds paths between world positions on the terrain's current map, in one
 // call or one node expansion per call, and turns them into world positions,
-// rubberbanded and smoothed on request. With painting on it paints the cells
-// it opens (blue) and closes (yellow) into the "Pathfinding" layer.
+// rubberbanded and smoothed on request. The request's method chooses the
+// search: A*, Floyd-Warshall, JPS+ or Goal Bounding (any other value runs
+// A*; so does a map too large for Floyd-Warshall or Goal Bounding, after a
+// message). With painting on it paints the cells it opens (blue) and closes
+// (yellow) into the "Pathfinding" layer: the nodes of A* and Goal Bounding,
+// the jump points of JPS+, the table look-ups of Floyd-Warshall.
 class AStarPather {
 public:
-    // Listens for map changes.
+    // Listens for map changes and offers the four methods.
     bool initialize();
 
     // Starts a search when `query.new_request` is set, otherwise continues the
@@ -31,12 +39,33 @@ public:
     float get_subdivide_distance() const { return subdivide_distance; }
     // The cells of the last finished search, after rubberbanding.
     const std::vector<GridPos>& get_grid_path() const { return grid_path; }
+    // The method the running or last request actually used.
+    int32_t get_running_method() const { return running_method; }
+
+    // The preprocessed methods, for inspection.
+    const JpsPlus& get_jps_plus() const { return jps_plus; }
+    const FloydWarshall& get_floyd_warshall() const { return floyd_warshall; }
+    const GoalBounding& get_goal_bounding() const { return goal_bounding; }
 
 private:
+    // The method to run for `method`, after refusing maps too large for it.
+    int32_t choose_method(int32_t method, const WallGrid& map);
+    // The terrain's walls as the preprocessed methods read them.
+    const WallGrid& current_walls();
+
     PathSettings request_settings; // as the running request started with them
     GridPos start_cell;
     GridPos goal_cell;
+    int32_t running_method = 0;
     GridSearch search;
+    JpsPlus jps_plus;
+    FloydWarshall floyd_warshall;
+    GoalBounding goal_bounding;
+    WallGrid walls;
+    uint64_t walls_revision = 0;
+    bool walls_taken = false;
+    uint64_t refused_map = 0; // the last map a refusal was logged for
+    int32_t refused_method = -1;
     std::vector<GridPos> grid_path;
     std::vector<glm::vec3> world_path;
     std::vector<glm::vec3> smoothed_path;

@@ -15,6 +15,11 @@ struct NoPainter {
     void closed(int32_t, int32_t) {}
 };
 
+// A move filter that keeps every move.
+struct AllMoves {
+    uint32_t operator()(GridPos) const { return 0xFF; }
+};
+
 // A* over an eight-connected grid, one expansion per step or to the end.
 //
 // Grid: `int32_t rows() const`, `int32_t cols() const`,
@@ -45,7 +50,14 @@ public:
     // in single-step mode; Impossible once the open list runs empty, and also
     // when there is no search to continue or the grid has changed shape.
     template <class Grid, class Painter>
-    PathOutcome run(const Grid& grid, Painter& painter);
+    PathOutcome run(const Grid& grid, Painter& painter)
+    {
+        return run(grid, painter, AllMoves{});
+    }
+    // The same, following from each expanded cell only the moves whose bit
+    // (neighbour order) `filter(cell)` sets; the others are never generated.
+    template <class Grid, class Painter, class MoveFilter>
+    PathOutcome run(const Grid& grid, Painter& painter, const MoveFilter& filter);
 
     // After Complete: the cells from the start to the goal through the parents.
     void build_path(std::vector<GridPos>& path) const;
@@ -117,8 +129,8 @@ private:
     template <class Grid>
     void copy_walls(const Grid& grid);
 
-    template <int32_t Heuristic, class Painter>
-    PathOutcome search(Painter& painter);
+    template <int32_t Heuristic, class Painter, class MoveFilter>
+    PathOutcome search(Painter& painter, const MoveFilter& filter);
 
     std::vector<Cell> table;
     std::vector<uint8_t> walls; // 1 where blocked, in the layout of `table`
@@ -194,8 +206,8 @@ bool GridSearch::begin(const Grid& grid, GridPos start, GridPos goal, int32_t he
     return true;
 }
 
-template <class Grid, class Painter>
-PathOutcome GridSearch::run(const Grid& grid, Painter& painter)
+template <class Grid, class Painter, class MoveFilter>
+PathOutcome GridSearch::run(const Grid& grid, Painter& painter, const MoveFilter& filter)
 {
     if (!active || grid.rows() != rows || grid.cols() != cols) {
         return PathOutcome::Impossible;
@@ -205,15 +217,15 @@ PathOutcome GridSearch::run(const Grid& grid, Painter& painter)
     }
     switch (heuristic) {
     case 0:
-        return search<0>(painter);
+        return search<0>(painter, filter);
     case 1:
-        return search<1>(painter);
+        return search<1>(painter, filter);
     case 2:
-        return search<2>(painter);
+        return search<2>(painter, filter);
     case 3:
-        return search<3>(painter);
+        return search<3>(painter, filter);
     default:
-        return search<-1>(painter);
+        return search<-1>(painter, filter);
     }
 }
 
@@ -231,8 +243,8 @@ void GridSearch::copy_walls(const Grid& grid)
     walls_cols = cols;
 }
 
-template <int32_t Heuristic, class Painter>
-PathOutcome GridSearch::search(Painter& painter)
+template <int32_t Heuristic, class Painter, class MoveFilter>
+PathOutcome GridSearch::search(Painter& painter, const MoveFilter& filter)
 {
     // In neighbour order: the four sides, then the diagonals.
     static constexpr int32_t row_step[8] = {1, 0, -1, 0, 1, -1, -1, 1};
@@ -312,6 +324,7 @@ PathOutcome GridSearch::search(Painter& painter)
         accepted |= ((sides >> 2) & (sides >> 1) & uint32_t(!wall[1 - stride])) << 5;   // up and right
         accepted |= ((sides >> 2) & (sides >> 3) & uint32_t(!wall[-stride - 1])) << 6;  // up and left
         accepted |= (sides & (sides >> 3) & uint32_t(!wall[stride - 1])) << 7;          // down and left
+        accepted &= filter(at);
 
         // A listed node (open or closed) is replaced only by a strictly better
         // f. Its f was (h * weight) + g with the same h, and float addition is

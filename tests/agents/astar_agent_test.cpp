@@ -65,8 +65,11 @@ TEST_F(AStarAgentTest, NewAgentSettingsAndTheirOperations)
         a->next_heuristic();
         EXPECT_EQ(a->get_heuristic_text(), name);
     }
-    a->next_method();
-    EXPECT_EQ(a->get_method_text(), "A*"); // A* is the only method on offer
+    const char* methods[] = {"Floyd-Warshall", "JPS+", "Goal Bounding", "A*"}; // the pather offers all four
+    for (const char* name : methods) {
+        a->next_method();
+        EXPECT_EQ(a->get_method_text(), name);
+    }
 
     EXPECT_TRUE(a->toggle_smoothing());
     EXPECT_TRUE(a->toggle_rubberbanding());

@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "files/serialization_system.h"
+#include "pathfinding/path_query.h"
 #include "pathfinding/scene/path_test_session.h"
 #include "pathfinding/scene/path_tester.h"
 #include "world/terrain.h"
@@ -31,9 +32,11 @@ there when it is missing.
               every file
   --list      print the name and case count of every test file and exit
   --speed     run the speed test over Tests/Speed.txt on map 1 (1,000
-              passes) and print the path of the report, which is written to
-              SpeedTest_<time stamp>.txt in the Output folder found above
-              (pairs with a cell off map 1 are named and left out)
+              passes) with each search method and print the paths of the
+              reports, written to SpeedTest_<time stamp>.txt (A*) and
+              SpeedTest_<method>_<time stamp>.txt (FloydWarshall, JPSPlus,
+              GoalBounding) in the Output folder found above (pairs with a
+              cell off map 1 are named and left out)
   --help      print this text
 
 A results file like the program's is written to <name>_<time stamp>.json in
@@ -165,12 +168,15 @@ int run_speed_test()
     } else if (path_tester->get_speed_file_problem().empty() && path_tester->get_speed_pairs().empty()) {
         log_line("Speed.txt holds no pairs; every pass measures an empty loop");
     }
-    // The tester logs why when it does not run or cannot write the report.
-    const std::filesystem::path report = path_tester->run_speed_test();
-    if (report.empty()) {
+    // The tester logs why when it does not run or cannot write a report.
+    const size_t methods = available_methods.size();
+    const std::vector<std::filesystem::path> reports = path_tester->run_speed_tests();
+    for (const std::filesystem::path& report : reports) {
+        log_line("Speed report: " + report.string());
+    }
+    if (reports.size() != methods) {
         return EXIT_UNUSABLE;
     }
-    log_line("Speed report: " + report.string());
     return path_tester->get_rejected_files().empty() ? EXIT_PASSED : EXIT_UNUSABLE;
 }
 

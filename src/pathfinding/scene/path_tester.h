@@ -44,14 +44,19 @@ public:
     // One step of a run: at most one case per call.
     void update();
 
-    // 1,000 passes over the speed pairs on map 1; the report goes to
-    // "SpeedTest_<time stamp>.txt" in the output folder given to initialize
-    // (the working folders' Output). Pairs with a cell off map 1 are named in
-    // the log and left out of the timing. Returns the report's path, or an
-    // empty path when the test could not run (a "Speed.txt" that cannot be
-    // read or holds errors, no map 1; the reason is logged and becomes the
-    // progress text) or the report could not be written.
-    std::filesystem::path run_speed_test();
+    // 1,000 passes over the speed pairs on map 1 with the given search method;
+    // the report goes to "SpeedTest_<time stamp>.txt" for A* and to
+    // "SpeedTest_<method>_<time stamp>.txt" for the others (FloydWarshall,
+    // JPSPlus, GoalBounding), in the output folder given to initialize (the
+    // working folders' Output). Pairs with a cell off map 1 are named in the
+    // log and left out of the timing. Returns the report's path, or an empty
+    // path when the test could not run (a "Speed.txt" that cannot be read or
+    // holds errors, no map 1; the reason is logged and becomes the progress
+    // text) or the report could not be written.
+    std::filesystem::path run_speed_test(int32_t method = 0);
+    // The speed test with every available method in turn, one report each;
+    // the agent is left on A*. The paths of the reports written.
+    std::vector<std::filesystem::path> run_speed_tests();
 
     // Empties the texts and the failed cases of the last run, unless a run is going on.
     void reset_on_request();

@@ -95,7 +95,7 @@ void ProjectTwo::build_interface()
     const UIElement& next_failed = ui->create_conditional_button_below(
         run_all, [&tester] { tester.select_next_failed(); }, "Next Failed Test",
         [&tester] { return tester.has_several_failed(); });
-    ui->create_button_below(next_failed, [&tester] { tester.run_speed_test(); }, "Run Speed Test");
+    ui->create_button_below(next_failed, [&tester] { tester.run_speed_tests(); }, "Run Speed Test");
 
     ui->create_banner_text_field("Project Two");
     const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });

@@ -1,3 +1,5 @@
+#include <cctype>
+#include <set>
 #include <cstdio>
 #include <iomanip>
 #include <limits>
@@ -14,6 +16,20 @@
 namespace {
 
 constexpr int speed_test_passes = 1000;
+
+// A method's name as it may stand in a file name.
+std::string file_name_tag(int32_t method)
+{
+    std::string tag;
+    for (const char c : method_name(method)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            tag += c;
+        } else if (c == '+') {
+            tag += "Plus";
+        }
+    }
+    return tag;
+}
 
 } // namespace
 
@@ -38,7 +54,25 @@ std::filesystem::path PathTester::refuse_speed_test(const std::string& reason)
     return {};
 }
 
-std::filesystem::path PathTester::run_speed_test()
+std::vector<std::filesystem::path> PathTester::run_speed_tests()
+{
+    std::vector<std::filesystem::path> reports;
+    const std::set<int32_t> methods = available_methods;
+    for (const int32_t method : methods) {
+        const std::filesystem::path report = run_speed_test(method);
+        if (!report.empty()) {
+            reports.push_back(report);
+        }
+    }
+    if (agent) {
+        PathSettings settings = agent->get_settings();
+        settings.method = 0;
+        agent->set_settings(settings);
+    }
+    return reports;
+}
+
+std::filesystem::path PathTester::run_speed_test(int32_t method)
 {
     if (!agent || !terrain) {
         log_line("The path tester has no agent or terrain to run the speed test with");
@@ -65,7 +99,7 @@ std::filesystem::path PathTester::run_speed_test()
     PathSettings settings = agent->get_settings();
     settings.heuristic = 0;
     settings.debug_coloring = false;
-    settings.method = 0;
+    settings.method = method;
     settings.rubberbanding = false;
     settings.smoothing = false;
     settings.single_step = false;
@@ -90,6 +124,9 @@ std::filesystem::path PathTester::run_speed_test()
     // In the working folders' Output, next to the results files and screenshots.
     std::ostringstream name;
     name << "SpeedTest_";
+    if (method != 0) {
+        name << file_name_tag(method) << "_";
+    }
     append_timestamp(name, NameKind::NARROW);
     name << ".txt";
     const std::filesystem::path path = output_folder / name.str();

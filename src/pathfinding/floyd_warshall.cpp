@@ -1,0 +1,138 @@
+#include "pathfinding/floyd_warshall.h"
+
+#include <limits>
+
+#include "pathfinding/heuristics.h"
+
+bool FloydWarshall::prepare(const WallGrid& grid)
+{
+    if (grid.hash == prepared_hash && grid.rows == prepared_rows && grid.cols == prepared_cols) {
+        return prepared_ok;
+    }
+    prepared_hash = grid.hash;
+    prepared_rows = grid.rows;
+    prepared_cols = grid.cols;
+    prepared_ok = false;
+    distances.clear();
+    first_moves.clear();
+    count = grid.open_count();
+    if (count > max_open_cells) {
+        count = 0;
+        return false;
+    }
+    ++preprocessed;
+
+    compact_of.assign(grid.cell_count(), -1);
+    cell_of.clear();
+    for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
+        if (grid.walls[size_t(index)] == 0) {
+            compact_of[size_t(index)] = int32_t(cell_of.size());
+            cell_of.push_back(index);
+        }
+    }
+    const size_t n = size_t(count);
+    constexpr float unreachable = std::numeric_limits<float>::infinity();
+    distances.assign(n * n, unreachable);
+    first_moves.assign(n * n, no_move);
+    for (size_t i = 0; i < n; ++i) {
+        distances[i * n + i] = 0.0f;
+        const GridPos at = grid.cell_of(cell_of[i]);
+        for (int m = 0; m < 8; ++m) {
+            if (move_allowed(grid, at.row, at.col, m)) {
+                const size_t j = size_t(compact_of[size_t(grid.index_of({.col = at.col + move_col[m], .row = at.row + move_row[m]}))]);
+                distances[i * n + j] = m < 4 ? 1.0f : diagonal_cost;
+                first_moves[i * n + j] = uint8_t(m);
+            }
+        }
+    }
+
+    for (size_t k = 0; k < n; ++k) {
+        const float* const through = &distances[k * n];
+        for (size_t i = 0; i < n; ++i) {
+            const float to_k = distances[i * n + k];
+            if (to_k == unreachable || i == k) {
+                continue;
+            }
+            float* const row = &distances[i * n];
+            uint8_t* const moves = &first_moves[i * n];
+            const uint8_t towards_k = moves[k];
+            for (size_t j = 0; j < n; ++j) {
+                const float via = to_k + through[j];
+                const bool shorter = via < row[j];
+                row[j] = shorter ? via : row[j];
+                moves[j] = shorter ? towards_k : moves[j];
+            }
+        }
+    }
+    prepared_ok = true;
+    return true;
+}
+
+float FloydWarshall::distance(GridPos from, GridPos to) const
+{
+    if (!prepared_ok || from.row < 0 || from.row >= prepared_rows || from.col < 0 || from.col >= prepared_cols ||
+        to.row < 0 || to.row >= prepared_rows || to.col < 0 || to.col >= prepared_cols) {
+        return -1.0f;
+    }
+    const int32_t i = compact_of[size_t(from.row * prepared_cols + from.col)];
+    const int32_t j = compact_of[size_t(to.row * prepared_cols + to.col)];
+    if (i < 0 || j < 0) {
+        return -1.0f;
+    }
+    const float d = distances[size_t(i) * size_t(count) + size_t(j)];
+    return d == std::numeric_limits<float>::infinity() ? -1.0f : d;
+}
+
+bool FloydWarshall::begin(const WallGrid& grid, GridPos start, GridPos goal, bool step_mode, SearchPainter& painter)
+{
+    active = false;
+    lookups = 0;
+    walk.clear();
+    single_step = step_mode;
+    if (grid.on_grid(start.row, start.col)) {
+        painter.opened(start.row, start.col);
+    }
+    if (!grid.open(start) || !grid.open(goal) || !prepare(grid)) {
+        return false;
+    }
+    walk.push_back(start);
+    goal_cell = goal;
+    active = true;
+    return true;
+}
+
+PathOutcome FloydWarshall::run(const WallGrid& grid, SearchPainter& painter)
+{
+    if (!active || !prepare(grid)) { // a door may have moved between two single steps
+        return PathOutcome::Impossible;
+    }
+    const size_t n = size_t(count);
+    const int32_t goal = compact_of[size_t(grid.index_of(goal_cell))];
+    for (;;) {
+        const GridPos at = walk.back();
+        const int32_t here = compact_of[size_t(grid.index_of(at))];
+        if (here < 0 || goal < 0) {
+            active = false;
+            return PathOutcome::Impossible;
+        }
+        if (here == goal) {
+            active = false;
+            return PathOutcome::Complete;
+        }
+        ++lookups;
+        const uint8_t m = first_moves[size_t(here) * n + size_t(goal)];
+        // Every step leads to a cell strictly nearer the goal, so a walk longer
+        // than the open cells cannot happen; it is stopped all the same.
+        if (m == no_move || walk.size() > n) {
+            active = false;
+            return PathOutcome::Impossible;
+        }
+        const GridPos next{.col = at.col + move_col[m], .row = at.row + move_row[m]};
+        walk.push_back(next);
+        painter.closed(at.row, at.col);
+        painter.opened(next.row, next.col);
+        if (single_step) {
+            return PathOutcome::InProgress;
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "pathfinding/path_query.h"
+#include "pathfinding/search_painter.h"
+#include "pathfinding/wall_grid.h"
+
+// All-pairs shortest paths over the open cells of a map (Floyd-Warshall),
+// with a table of the first move from every open cell towards every other.
+// A path is then a walk of table look-ups from the start to the goal. The
+// tables take (open cells)^2 x 5 bytes and (open cells)^3 steps to build,
+// so maps with more open cells than `max_open_cells` are refused.
+class FloydWarshall {
+public:
+    // At the limit the tables take 31 MB and about 4 s to build in a Release
+    // build (a 40 x 40 map without walls, 1,600 open cells: 1.1 s).
+    static constexpr int32_t max_open_cells = 2500;
+
+    // Builds the tables unless they are those of `grid` already. False when
+    // the map has more open cells than the limit.
+    bool prepare(const WallGrid& grid);
+
+    // Starts a walk; false, with nothing looked up, when the start or the goal
+    // is off the grid or blocked, or the map is over the limit. The start is
+    // painted when on the grid.
+    bool begin(const WallGrid& grid, GridPos start, GridPos goal, bool single_step, SearchPainter& painter);
+
+    // One look-up (single step) or until the goal: Complete there, Impossible
+    // when the goal cannot be reached. Each look-up closes the cell it leaves
+    // and opens the one it moves to.
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter);
+
+    // After Complete: every cell from the start to the goal.
+    void build_path(std::vector<GridPos>& path) const { path = walk; }
+
+    void abandon() { active = false; }
+    uint64_t lookup_count() const { return lookups; }
+    uint64_t preprocess_count() const { return preprocessed; }
+    // The shortest distance between two open cells of the prepared map; a
+    // negative value when there is no path.
+    float distance(GridPos from, GridPos to) const;
+
+private:
+    static constexpr uint8_t no_move = 0xFF;
+
+    uint64_t prepared_hash = 0;
+    int32_t prepared_rows = -1;
+    int32_t prepared_cols = -1;
+    bool prepared_ok = false;
+    uint64_t preprocessed = 0;
+    int32_t count = 0;                // open cells
+    std::vector<int32_t> compact_of;  // cell index -> open cell number, -1 for walls
+    std::vector<int32_t> cell_of;     // open cell number -> cell index
+    std::vector<float> distances;     // count x count
+    std::vector<uint8_t> first_moves; // count x count, no_move where unreachable
+
+    std::vector<GridPos> walk;
+    GridPos goal_cell;
+    uint64_t lookups = 0;
+    bool single_step = false;
+    bool active = false;
+};

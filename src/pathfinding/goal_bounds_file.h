@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "pathfinding/goal_bounds.h"
+#include "pathfinding/wall_grid.h"
+
+// The disk cache of Goal Bounding tables: one file per map contents in a
+// folder, named after the hash of the map. A file is trusted only when its
+// size, header, stored map and checksum all agree with the map asked for.
+
+// "GoalBounding_<16 hex digits of the map hash>.bin" in `folder`.
+std::filesystem::path goal_bounds_file_path(const std::filesystem::path& folder, uint64_t map_hash);
+
+// Reads the tables of `grid` into `bounds`. False when there is no file or it
+// does not hold this map's tables intact; `problem` then says why (empty when
+// the file is simply missing).
+bool read_goal_bounds_file(const std::filesystem::path& path, const WallGrid& grid, GoalBounds& bounds,
+                           std::string& problem);
+
+// Writes through a temporary file renamed into place, so a reader never sees
+// half a file. False when it cannot be written.
+bool write_goal_bounds_file(const std::filesystem::path& path, const GoalBounds& bounds);

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "pathfinding/path_query.h"
+#include "pathfinding/search_painter.h"
+#include "pathfinding/wall_grid.h"
+
+// Jump point search over precomputed jump distances (JPS+), for the pather's
+// eight-connected grid where a diagonal never cuts a corner.
+//
+// For every open cell and each of the eight moves the map holds how far a
+// straight run in that direction goes: +n when it meets a jump point after n
+// steps, -n when a wall or the edge stops it after n free steps. A jump point
+// is a cell entered along a row or column next to a cell that the previous
+// cell could not reach directly (a forced neighbour), or a diagonal cell from
+// which a straight run meets such a cell. The search is A* over jump points
+// with the agent's heuristic and weight; the goal is found on the way by
+// checking each run against it. Paths come back cell by cell.
+class JpsPlus {
+public:
+    // Recomputes the jump distances when `grid` is not the map they were made for.
+    void prepare(const WallGrid& grid);
+
+    // Starts a new search; false, with nothing expanded, when the start or the
+    // goal is off the grid or blocked. The start is painted when on the grid.
+    bool begin(const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic, float weight, bool single_step,
+               SearchPainter& painter);
+
+    // One jump point (single step) or until the search ends, like GridSearch::run.
+    // Jump points are painted as they are opened and closed.
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter);
+
+    // After Complete: every cell from the start to the goal.
+    void build_path(std::vector<GridPos>& path) const;
+
+    void abandon() { active = false; }
+    uint64_t expanded_count() const { return expanded; }
+    // How often the jump distances have been computed.
+    uint64_t preprocess_count() const { return preprocessed; }
+    // The stored distance of `cell` for `move` (neighbour order, see wall_grid.h).
+    int32_t jump_distance(GridPos cell, int move) const;
+
+private:
+    struct Node {
+        uint32_t generation;
+        int32_t parent; // cell index, -1 for the start
+        float g;
+        float f;
+        int8_t arrival; // the move the node was reached by, -1 for the start
+    };
+    struct Entry {
+        uint64_t key; // f's order bits, then the push number
+        int32_t cell;
+    };
+
+    void relax(int32_t from, int32_t to, int8_t move, float cost, SearchPainter& painter);
+    void expand(int32_t cell, SearchPainter& painter);
+
+    uint64_t prepared_hash = 0;
+    int32_t prepared_rows = -1;
+    int32_t prepared_cols = -1;
+    std::vector<int32_t> distances; // cell * 8 + move
+    uint64_t preprocessed = 0;
+
+    const WallGrid* walls = nullptr; // the grid of the running search
+    std::vector<Node> nodes;
+    std::vector<Entry> open_list; // a binary min-heap on key
+    uint32_t generation = 0;
+    uint32_t push_number = 0;
+    uint64_t expanded = 0;
+    int32_t start_index = -1;
+    int32_t goal_index = -1;
+    GridPos goal_cell;
+    int32_t heuristic = 0;
+    float weight = 1.0f;
+    bool single_step = false;
+    bool active = false;
+};

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/serialization_system.h"
+#include "pathfinding/goal_bounding.h"
+#include "pathfinding/goal_bounds_file.h"
+#include "pathfinding/jps_plus.h"
+#include "support/path_checks.h"
+#include "support/pathing_world.h"
+#include "support/scratch_folder.h"
+
+// The three preprocessed methods as the pather runs them on the terrain.
+namespace {
+
+enum { A_STAR = 0, FLOYD_WARSHALL = 1, JPS_PLUS = 2, GOAL_BOUNDING = 3 };
+
+class SearchMethodsTest : public PathingWorld {
+protected:
+    // One request to the pather; the outcome of the last call.
+    PathOutcome request(int32_t method, GridPos from, GridPos to, bool single_step = false, int* calls = nullptr)
+    {
+        PathQuery query;
+        query.start = centre(from.row, from.col);
+        query.goal = centre(to.row, to.col);
+        query.settings.method = method;
+        query.settings.single_step = single_step;
+        query.new_request = true;
+        testing::internal::CaptureStdout();
+        PathOutcome outcome = pather->find_path(query);
+        int count = 1;
+        while (outcome == PathOutcome::InProgress && count < 100000) {
+            query.new_request = false;
+            outcome = pather->find_path(query);
+            ++count;
+        }
+        log += testing::internal::GetCapturedStdout();
+        if (calls) {
+            *calls = count;
+        }
+        return outcome;
+    }
+
+    WallGrid terrain_walls() const
+    {
+        struct View {
+            const Terrain& t;
+            int32_t rows() const { return t.get_row_count(); }
+            int32_t cols() const { return t.get_column_count(); }
+            bool blocked(int32_t r, int32_t c) const { return t.is_blocked(r, c); }
+        };
+        WallGrid walls;
+        walls.copy_from(View{*terrain});
+        return walls;
+    }
+
+    std::string log;
+};
+
+const std::vector<std::string> rooms{
+    "..........",
+    ".####.###.",
+    ".#......#.",
+    ".#.####.#.",
+    "...#..#...",
+    ".#.#..#.#.",
+    ".#......#.",
+    ".###.####.",
+    "..........",
+    "....#.....",
+};
+
+TEST_F(SearchMethodsTest, EveryMethodRunsItselfAndFindsAShortestPath)
+{
+    start(rooms);
+    const std::pair<GridPos, GridPos> pairs[] = {{{0, 0}, {9, 9}}, {{.col = 4, .row = 5}, {.col = 0, .row = 9}},
+                                                 {{.col = 2, .row = 2}, {.col = 2, .row = 2}}};
+    for (const auto& [from, to] : pairs) {
+        ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
+        const double shortest = path_cost(pather->get_grid_path());
+        for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+            SCOPED_TRACE(method_name(method));
+            ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
+            EXPECT_EQ(pather->get_running_method(), method);
+            EXPECT_TRUE(is_legal_path(terrain_walls(), pather->get_grid_path(), from, to));
+            EXPECT_NEAR(path_cost(pather->get_grid_path()), shortest, 1e-4);
+        }
+    }
+    // A walled-in goal: every method gives up.
+    start({"...", ".#.", "#.#"});
+    for (const int32_t method : {A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+        EXPECT_EQ(request(method, {0, 0}, {.col = 1, .row = 2}), PathOutcome::Impossible) << method_name(method);
+    }
+    EXPECT_EQ(available_methods, (std::set<int32_t>{0, 1, 2, 3}));
+}
+
+TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
+{
+    start(open_map(10));
+    const GridPos from{.col = 0, .row = 0}, to{.col = 9, .row = 0};
+    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+        ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
+        EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
+    }
+    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 1u);
+    ASSERT_EQ(request(JPS_PLUS, from, to), PathOutcome::Complete);
+    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 1u) << "an unchanged map keeps its tables";
+
+    terrain->walls_layer.set_value(0, 5, true); // a door closes
+    ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
+    const double around = path_cost(pather->get_grid_path());
+    EXPECT_GT(around, 9.5);
+    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+        SCOPED_TRACE(method_name(method));
+        ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
+        EXPECT_TRUE(is_legal_path(terrain_walls(), pather->get_grid_path(), from, to));
+        EXPECT_NEAR(path_cost(pather->get_grid_path()), around, 1e-4);
+    }
+    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 2u);
+    EXPECT_EQ(pather->get_floyd_warshall().preprocess_count(), 2u);
+    EXPECT_EQ(pather->get_goal_bounding().build_count(), 2u);
+
+    terrain->walls_layer.set_value(0, 5, false); // and opens again: Goal Bounding still holds those tables
+    ASSERT_EQ(request(GOAL_BOUNDING, from, to), PathOutcome::Complete);
+    EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
+    EXPECT_EQ(pather->get_goal_bounding().build_count(), 2u);
+}
+
+TEST_F(SearchMethodsTest, FloydWarshallRefusesLargeMapsOnceAndRunsAStar)
+{
+    start(open_map(51)); // 2,601 open cells
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(request(FLOYD_WARSHALL, {0, 0}, {.col = 50, .row = 50}), PathOutcome::Complete);
+        EXPECT_EQ(pather->get_running_method(), A_STAR);
+        EXPECT_NEAR(path_cost(pather->get_grid_path()), 50 * 1.4142135623730951, 1e-3);
+    }
+    const std::string message =
+        "Floyd-Warshall handles maps of up to 2500 open cells; this map has 2601, so A* runs instead\n";
+    EXPECT_EQ(log, message) << "once per map";
+    EXPECT_EQ(pather->get_floyd_warshall().preprocess_count(), 0u);
+}
+
+TEST_F(SearchMethodsTest, GoalBoundingRefusesTablesOverTheMemoryLimit)
+{
+    WallGrid huge;
+    huge.rows = huge.cols = 2900; // 8.4 million cells, 65 bytes each
+    huge.walls.assign(huge.cell_count(), 0);
+    huge.rehash();
+    ASSERT_GT(GoalBounding::table_bytes(huge), GoalBounding::memory_limit);
+    GoalBounding bounding;
+    NoPainter none;
+    PainterRef<NoPainter> painter(none);
+    EXPECT_FALSE(bounding.begin(huge, {0, 0}, {.col = 5, .row = 5}, 0, 1.0f, false, painter, {}));
+    EXPECT_FALSE(bounding.prepare(huge, {}));
+    EXPECT_EQ(bounding.build_count(), 0u);
+}
+
+TEST_F(SearchMethodsTest, DebugColouringShowsEachMethodsOwnWork)
+{
+    start(open_map(20));
+    const GridPos from{.col = 0, .row = 0}, to{.col = 13, .row = 19};
+    int calls = 0;
+    ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
+    const int astar_cells = painted_cells();
+
+    terrain->reset_pathfinding_layer();
+    ASSERT_EQ(request(JPS_PLUS, from, to, true, &calls), PathOutcome::Complete);
+    const int jump_points = painted_cells();
+    EXPECT_LT(jump_points, astar_cells / 2) << "jump points, not every cell on the way";
+    EXPECT_EQ(uint64_t(calls), pather->get_jps_plus().expanded_count()) << "one jump point per single step";
+
+    // Floyd-Warshall paints one cell per look-up: exactly the path, the goal still blue.
+    terrain->reset_pathfinding_layer();
+    ASSERT_EQ(request(FLOYD_WARSHALL, from, to, true, &calls), PathOutcome::Complete);
+    const std::vector<GridPos> path = pather->get_grid_path();
+    EXPECT_EQ(painted_cells(), int(path.size()));
+    EXPECT_EQ(calls, int(path.size())) << "one look-up per call, then the call that arrives";
+    EXPECT_EQ(terrain->pathfinding_layer.get_value(to.row, to.col), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(terrain->pathfinding_layer.get_value(path[1].row, path[1].col), glm::vec4(1, 1, 0, 1));
+
+    // Goal Bounding never opens a pruned move.
+    terrain->reset_pathfinding_layer();
+    ASSERT_EQ(request(GOAL_BOUNDING, from, to), PathOutcome::Complete);
+    EXPECT_LT(painted_cells(), astar_cells);
+}
+
+TEST(JpsPlusTest, JumpDistancesCountToJumpPointsOrWalls)
+{
+    // Row 0 first. Along row 1 eastwards, (1, 3) is entered beside the open
+    // (0, 3) while (0, 2), beside the cell before, is a wall: a jump point;
+    // so is (1, 5), beside (2, 5) with (2, 4) walled.
+    const std::vector<std::string> rows{
+        "..#...",
+        "......",
+        "....#.",
+    };
+    WallGrid grid;
+    grid.rows = 3;
+    grid.cols = 6;
+    for (const std::string& row : rows) {
+        for (const char c : row) {
+            grid.walls.push_back(c == '#');
+        }
+    }
+    grid.rehash();
+    JpsPlus jps;
+    jps.prepare(grid);
+    enum { S = 0, E = 1, N = 2, W = 3, SE = 4 };
+    const struct {
+        GridPos cell;
+        int move;
+        int32_t distance; // +n: a jump point n steps away; -n: stopped after n free steps
+    } cases[] = {
+        {{.col = 0, .row = 1}, E, 3},
+        {{.col = 3, .row = 1}, E, 2},
+        {{.col = 5, .row = 1}, E, 0},  // the edge
+        {{.col = 0, .row = 0}, E, -1}, // the wall at (0, 2)
+        {{.col = 5, .row = 1}, W, 2},  // (1, 3) again, beside (2, 3) with (2, 4) walled
+        {{.col = 0, .row = 0}, SE, 1}, // (1, 1): its run east meets a jump point
+        {{.col = 1, .row = 2}, N, -2},
+        {{.col = 2, .row = 0}, S, 0},  // a wall has no runs
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jps.jump_distance(c.cell, c.move), c.distance)
+            << "[" << c.cell.row << ", " << c.cell.col << "] move " << c.move;
+    }
+}
+
+TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDamaged)
+{
+    // A corridor with a side room: from (0, 0) every goal lies east, and the
+    // room below (1, 2) is reached first through the east move too.
+    WallGrid grid;
+    grid.rows = 2;
+    grid.cols = 4;
+    grid.walls = {0, 0, 0, 0, 1, 1, 0, 1};
+    grid.rehash();
+    const GoalBounds built = build_goal_bounds(grid);
+    const BoundingBox east = built.box({0, 0}, 1);
+    EXPECT_EQ(east, (BoundingBox{.min_row = 0, .max_row = 1, .min_col = 1, .max_col = 3}));
+    EXPECT_EQ(built.allowed_moves({0, 0}, {.col = 2, .row = 1}), 1u << 1);
+    EXPECT_EQ(built.allowed_moves({.col = 3, .row = 0}, {0, 0}), 1u << 3); // west only
+
+    ScratchFolder folder;
+    const std::filesystem::path file = goal_bounds_file_path(folder.path, grid.hash);
+    {
+        GoalBounding first;
+        ASSERT_TRUE(first.prepare(grid, folder.path));
+        EXPECT_EQ(first.build_count(), 1u);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(first.current()->boxes, built.boxes);
+    }
+    {
+        GoalBounding second;
+        ASSERT_TRUE(second.prepare(grid, folder.path));
+        EXPECT_EQ(second.load_count(), 1u);
+        EXPECT_EQ(second.build_count(), 0u);
+        EXPECT_EQ(second.current()->boxes, built.boxes);
+    }
+
+    std::string intact;
+    {
+        std::ifstream in(file, std::ios::binary);
+        intact.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Another map of the same shape, whose file is copied in under this map's name.
+    WallGrid other = grid;
+    other.walls[4] = 0;
+    other.rehash();
+    std::string other_file;
+    {
+        GoalBounding builder;
+        ASSERT_TRUE(builder.prepare(other, folder.path));
+        std::ifstream in(goal_bounds_file_path(folder.path, other.hash), std::ios::binary);
+        other_file.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto flipped = [&](size_t at) {
+        std::string bytes = intact;
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    const std::pair<const char*, std::string> damaged[] = {
+        {"its size is wrong", intact.substr(0, intact.size() - 1)},
+        {"its size is wrong", intact + "x"},
+        {"its size is wrong", ""},
+        {"its checksum is wrong", flipped(intact.size() - 3)},  // a box
+        {"it belongs to another map", flipped(16)},             // the map hash in the header
+        {"it is not a Goal Bounding table file of this version", flipped(0)},
+        {"it belongs to another map", other_file},
+    };
+    for (const auto& [problem, bytes] : damaged) {
+        SCOPED_TRACE(problem);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        GoalBounding reader;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(reader.prepare(grid, folder.path));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(reader.build_count(), 1u) << "rebuilt, not trusted";
+        EXPECT_EQ(reader.current()->boxes, built.boxes);
+        EXPECT_EQ(log, "    Ignoring the Goal Bounding cache " + file.string() + ": " + problem + "\n");
+        GoalBounding again; // the rebuilt file is whole again
+        ASSERT_TRUE(again.prepare(grid, folder.path));
+        EXPECT_EQ(again.load_count(), 1u);
+    }
+}
+
+TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)
+{
+    start(rooms);
+    for (const char* needed : {"Tests", "Assets", "Source/Student/Project_1/Trees"}) {
+        std::filesystem::create_directories(folder.path / needed);
+    }
+    serialization = std::make_unique<SerializationSystem>();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(serialization->initialize_from(folder.path));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(request(GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
+    EXPECT_TRUE(std::filesystem::exists(goal_bounds_file_path(folder.path / "Output", terrain_walls().hash)));
+}
+
+} // namespace
