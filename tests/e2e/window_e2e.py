@@ -334,6 +334,17 @@ def trace_lines(program, after):
     return found
 
 
+def latest_update(program):
+    """The update count of the newest trace line so far (0 before the first)."""
+    lines = trace_lines(program, 0)
+    return lines[-1][0] if lines else 0
+
+
+def settle(program):
+    """Waits until at least two more updates have run, so the interface has seen the cursor."""
+    next_trace(program, latest_update(program) + 2)
+
+
 def next_trace(program, after_update=0):
     """Waits for a trace line past the given update; returns it with the wall clock."""
     def attempt():
@@ -382,7 +393,7 @@ def case_picture(args, display):
         output = os.path.join(program.folder, "Output")
         mark = program.line_count()
         program.display.xdotool("mousemove", "--window", program.window, *map(str, RUN_ALL_TESTS))
-        next_trace(program, next_trace(program)[0] + 2)  # the interface has seen the cursor
+        settle(program)  # the interface has seen the cursor
         click_at(program, *RUN_ALL_TESTS)
         check(re.search(r"over the interface$", program.lines[program.wait_for(r"^Input: mouse 0 pressed", after=mark)]),
               "the click on Run All Tests did not go to the interface")
@@ -449,7 +460,7 @@ def case_input(args, display):
         left, top, right, bottom = reset_button_rect(1024, 768)
         centre = ((left + right) // 2, (top + bottom) // 2)
         display.xdotool("mousemove", "--window", program.window, *map(str, centre))
-        next_trace(program, next_trace(program)[0] + 2)
+        settle(program)
         mark = program.line_count()
         click_at(program, *centre)
         line = program.lines[program.wait_for(r"^Input: mouse 0 pressed", after=mark)]
@@ -486,7 +497,7 @@ def case_resize(args, display):
         # The same size again changes nothing.
         mark = program.line_count()
         display.xdotool("windowsize", program.window, "800", "600")
-        next_trace(program, next_trace(program)[0] + 2)
+        settle(program)
         check(not any(l == "Resizing window..." for l in program.lines[mark:]), "resizing to the same size logged a resize")
 
         # A quit from outside (the session ending, a window manager's close) ends the program normally.
@@ -505,7 +516,7 @@ def case_minimise(args, display):
     program = Program(args, display, project="two").start()
     try:
         first_frame(program)
-        count_1, simulated_1, _, _, wall_1 = next_trace(program)
+        count_1, simulated_1, _, _, wall_1 = next_trace(program, latest_update(program))
         code, _ = display.xdotool("windowminimize", "--sync", program.window)
         check(code == 0, "xdotool windowminimize failed")
         time.sleep(1.5)  # the span the simulation must not count
