@@ -7,14 +7,16 @@ private Xvfb display, driven by xdotool, its window read with xwd.
 Exit code 0 passes, 1 fails, 77 skips (no Xvfb, xdotool or xwd on this machine).
 """
 import argparse
+import json
 import os
 import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_e2e import (CLEAR, SKIP, Display, Failure, Program, cell_pixel, check, find_pixel,  # noqa: E402
-                        near, outside_map, retry)
+from jack_server import JackServer  # noqa: E402
+from window_e2e import (CLEAR, SKIP, Display, Failure, Program, cell_pixel, check, click_at,  # noqa: E402
+                        find_pixel, first_frame, near, outside_map, retry, settle)
 
 YELLOW = (255, 255, 0)
 BLUE = (0, 0, 255)
@@ -56,7 +58,7 @@ def switch_and_back(program, key, name, back_key, own_name):
         mark = program.line_count()
         program.key(back_key, window=True)
         program.wait_for(r"^Initializing %s\.\.\.$" % own_name, after=mark)
-        program.wait_for(r"^Changed to Map \d+$", after=mark)
+        settle(program)
         return True
     return False
 
@@ -94,8 +96,204 @@ def case_two(args, display):
         program.close()
 
 
+def in_map(x, y):
+    """Inside the map's picture, clear of the interface columns."""
+    return 190 <= x <= 830 and 80 <= y <= 700
+
+
+def count_in_map(image, predicate, step=2):
+    return sum(1 for y in range(80, 700, step) for x in range(190, 830, step) if predicate(image.pixel(x, y)))
+
+
+def is_layer_colour(c):
+    """Neither floor, wall, clear nor grey: a coloured layer or agent."""
+    return max(c) - min(c) > 40 and not near(c, CLEAR, 20)
+
+
+def screen_with_jack(args, display, project):
+    jack = JackServer()
+    try:
+        program = Program(args, display, project=project, env_changes={"JACK_DEFAULT_SERVER": jack.name})
+    except Exception:
+        jack.close()
+        raise
+    return jack, program
+
+
+def case_one(args, display):
+    """Project One: flames appear and grow orange to red, plants are green, the
+    two blue water agents leave their start cells; F2 goes to Project Two."""
+    program = Program(args, display, project="one").start()
+    try:
+        first_frame(program)
+        first = retry(lambda: (lambda i: i if count_in_map(i, lambda c: c[1] > 150 and c[0] < 120 and c[2] < 120) > 20
+                               else None)(program.grab()), "no green plants on map 0")
+        blues_before = [(x, y) for y in range(80, 700, 2) for x in range(190, 830, 2)
+                        if (lambda c: c[2] > 150 and c[0] < 80 and c[1] < 80)(first.pixel(x, y))]
+        check(blues_before, "no blue water agent")
+        flames = retry(lambda: (lambda i: i if count_in_map(
+            i, lambda c: c[0] > 180 and c[1] < 150 and c[2] < 60) > 20 else None)(program.grab()),
+            "no orange or red flames within a minute")
+        blues_after = [(x, y) for y in range(80, 700, 2) for x in range(190, 830, 2)
+                       if (lambda c: c[2] > 150 and c[0] < 80 and c[1] < 80)(flames.pixel(x, y))]
+        check(set(blues_after) != set(blues_before), "the water agents did not move")
+        switched = switch_and_back(program, "F2", "Project Two", "F1", "Project One")
+        check(switched, "F2 did not reach Project Two")
+        program.close_window()  # Project One binds no Escape
+        print("one: plants, flames and moving water agents; F2 and back")
+    finally:
+        program.close()
+
+
+THREE_BUTTONS = {"Openness": (934, 74), "Visibility": (934, 116), "Propagation": (934, 242),
+                 "Hide and Seek": (934, 368)}
+
+
+def press_button(program, point):
+    program.display.xdotool("mousemove", "--window", program.window, *map(str, point))
+    settle(program)
+    mark = program.line_count()
+    click_at(program, *point)
+    line = program.lines[program.wait_for(r"^Input: mouse 0 pressed", after=mark)]
+    check(line.endswith("over the interface"), "the click at %s did not reach the interface: %s" % (point, line))
+    settle(program)
+
+
+def case_three(args, display):
+    """Project Three: Openness and Visibility colour the map; a click with
+    Propagation on seeds influence that spreads; Hide and Seek moves the enemy."""
+    program = Program(args, display, project="three").start()
+    try:
+        plain = count_in_map(first_frame(program), is_layer_colour)
+        for name in ("Openness", "Visibility"):
+            press_button(program, THREE_BUTTONS[name])
+            coloured = retry(lambda: (lambda n: n if n > plain + 5000 else None)(
+                count_in_map(program.grab(), is_layer_colour)), "%s shows no colour layer" % name)
+            press_button(program, THREE_BUTTONS[name])
+            retry(lambda: count_in_map(program.grab(), is_layer_colour) < coloured / 2, "%s did not switch off" % name)
+
+        press_button(program, THREE_BUTTONS["Propagation"])
+        walls = json.load(open(os.path.join(program.folder, "Maps", "00_rooms.json")))
+        row, col = next((r, c) for r in range(15, 30) for c in range(15, 30)
+                        if not any(walls[r + dr][c + dc] for dr in (-2, -1, 0, 1, 2) for dc in (-2, -1, 0, 1, 2)))
+        program.display.xdotool("mousemove", "--window", program.window, *map(str, cell_pixel(row, col)))
+        settle(program)
+        click_at(program, *cell_pixel(row, col))
+        early = retry(lambda: (lambda n: n if n > plain + 20 else None)(count_in_map(program.grab(), is_layer_colour)),
+                      "the click seeded no influence at [%d, %d]" % (row, col))
+        retry(lambda: count_in_map(program.grab(), is_layer_colour) > early * 2, "the influence did not spread")
+        press_button(program, THREE_BUTTONS["Propagation"])
+
+        # The player walks off; the enemy, red, follows or searches: its pixels move.
+        press_button(program, THREE_BUTTONS["Hide and Seek"])
+        program.display.xdotool("mousemove", "--window", program.window, *map(str, cell_pixel(row, col)))
+        settle(program)
+        click_at(program, *cell_pixel(row, col))
+        red = lambda i: {(x, y) for y in range(60, 740, 2) for x in range(160, 860, 2)  # noqa: E731
+                         if (lambda c: c[0] > 150 and c[1] < 60 and c[2] < 60)(i.pixel(x, y))}
+        start = red(program.grab())
+        check(start, "no red enemy on the map")
+        retry(lambda: (lambda now: now and len(now ^ start) > 20)(red(program.grab())), "the enemy did not move")
+        program.close_window()  # Project Three binds no Escape
+        print("three: openness, visibility, propagation from [%d, %d], hide and seek" % (row, col))
+    finally:
+        program.close()
+
+
+PURPLE_TILE = lambda c: c[0] > 100 and c[2] > 150 and c[1] < 60  # noqa: E731
+SHOW_GUIDE = (512, 740)
+RESET_PUZZLE = (100, 710)
+
+
+def final_creation_messages():
+    expected = [[0xF1, 0x3C]]
+    for channel in range(16):
+        expected += [[0xC0 + channel, 5], [0xB0 + channel, 7, 64]]
+    volume = lambda ch, v: [0xB0 + ch, 7, v]  # noqa: E731
+    pan = lambda ch, v: [0xB0 + ch, 10, v]  # noqa: E731
+    program = lambda ch, v: [0xC0 + ch, v]  # noqa: E731
+    expected += [volume(9, 100), pan(9, 64), program(0, 81), volume(0, 75), pan(0, 30), program(1, 32),
+                 volume(1, 85), pan(1, 127), program(2, 0), program(3, 0), volume(2, 120), volume(3, 127),
+                 pan(2, 0), pan(3, 0)]
+    return expected
+
+
+def case_final(args, display):
+    """The Final Project: the interface, the guide, the MIDI set-up and notes,
+    Space hands the agent to the planner which reaches the exit and shows the
+    hidden tiles, "Reset Puzzle" restores the puzzle."""
+    jack, program = screen_with_jack(args, display, "final")
+    try:
+        program.start()
+        image = first_frame(program)
+        check(count_in_map(image, PURPLE_TILE) < 2000, "the celebration tiles show at the start")
+        guide_area = lambda i: sum(1 for y in range(130, 330, 2) for x in range(30, 170, 2)  # noqa: E731
+                                   if sum(i.pixel(x, y)) < 200)
+        hidden = guide_area(image)
+
+        press_button(program, SHOW_GUIDE)
+        retry(lambda: guide_area(program.grab()) > hidden + 200, "SHOW GUIDE showed no guide text")
+        press_button(program, SHOW_GUIDE)
+        retry(lambda: guide_area(program.grab()) <= hidden + 20, "HIDE GUIDE did not hide the guide text")
+
+        expected = final_creation_messages()
+        retry(lambda: jack.messages()[:len(expected)] == expected,
+              "the MIDI set-up did not arrive in order: %s" % jack.messages()[:len(expected) + 2])
+
+        mark = program.line_count()
+        program.key("space", window=True)
+        program.wait_for(r"^Attempting to execute next task of the plan\.$", after=mark)
+        retry(lambda: count_in_map(program.grab(), PURPLE_TILE) > 2000,
+              "the agent did not reach the exit under the planner", timeout=240)
+        program.wait_for(r"^New pattern generated: \d$", after=0)
+        notes = [m for m in jack.messages() if (m[0] & 0xF0) == 0x90]
+        check(notes, "no note messages reached the MIDI port")
+
+        mark = program.line_count()
+        press_button(program, RESET_PUZZLE)
+        down = program.wait_for(r"^Shutting Down Final Project\.\.\.$", after=mark)
+        program.wait_for(r"^Initializing Final Project\.\.\.$", after=down)
+        retry(lambda: count_in_map(program.grab(), PURPLE_TILE) < 2000, "the reset left the celebration tiles shown")
+        program.quit()
+        print("final: guide, %d MIDI messages (%d notes), the planner reached the exit, reset" %
+              (len(jack.messages()), len(notes)))
+    finally:
+        program.close()
+        jack.close()
+
+
+def case_switching(args, display):
+    """F1 to F3 switch among the first three projects, F4 leads to the Final
+    Project, which binds no switch key."""
+    jack, program = screen_with_jack(args, display, "one")
+    try:
+        program.start()
+        first_frame(program)
+        for key, name in (("F2", "Project Two"), ("F3", "Project Three"), ("F1", "Project One"),
+                          ("F4", "Final Project")):
+            mark = program.line_count()
+            program.key(key, window=True)
+            program.wait_for(r"^Initializing %s\.\.\.$" % name, after=mark)
+            settle(program)
+        mark = program.line_count()
+        program.key("F1", "F2", "F3", window=True)
+        program.wait_for(r"^Input: key 3 released$", after=mark)
+        settle(program)
+        check(not any(line.startswith("Shutting Down") for line in program.lines[mark:]),
+              "a switch key left the Final Project")
+        program.quit()
+        print("switching: F2, F3, F1, F4 switched; F1 to F3 do nothing in the Final Project")
+    finally:
+        program.close()
+        jack.close()
+
+
 CASES = {
+    "one": case_one,
     "two": case_two,
+    "three": case_three,
+    "final": case_final,
+    "switching": case_switching,
 }
 
 
@@ -106,7 +304,10 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
 
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
+    tools = ["Xvfb", "xdotool", "xwd"]
+    if args.case in ("final", "switching"):
+        tools += ["jackd", "jack_midi_dump", "jack_lsp"]
+    missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         print("SKIP: %s not installed (scripts/install-deps.sh installs it)" % ", ".join(missing))
         return SKIP

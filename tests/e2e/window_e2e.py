@@ -164,7 +164,7 @@ class Program:
             return len(self.lines)
 
     def start(self):
-        self.wait_for(r"^Changed to Map \d+$")
+        self.wait_for(r"^Initializing (Project One|Project Two|Project Three|Final Project)\.\.\.$")
         code, out = self.display.xdotool("search", "--sync", "--name", "^Tessaly$")
         check(code == 0 and out, "the window titled Tessaly was not found")
         self.window = out.split()[0]
@@ -201,6 +201,17 @@ class Program:
         tail = "\n".join(self.lines[-40:])
         check(code == 0, "exit code after Escape is %d, not 0; end of log:\n%s" % (code, tail))
         check("Stopping engine" in self.lines, "Escape did not stop the engine")
+
+    def close_window(self):
+        """Ends the program as closing its window does (a quit message); fails unless it exits with 0."""
+        self.process.terminate()
+        try:
+            code = self.process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("the program did not end when its window was closed")
+        self.reader.join(timeout=10)
+        check(code == 0, "exit code after closing the window is %d, not 0" % code)
 
     def close(self):
         if self.process.poll() is None:
