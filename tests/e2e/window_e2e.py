@@ -27,6 +27,7 @@ from png_reader import read_png  # noqa: E402
 from xwd_reader import read_xwd  # noqa: E402
 
 SKIP = 77
+LEAK_EXIT = 23  # a sanitizer build's exit code when it found leaks at exit
 WAIT = 60.0  # seconds for anything the program should do soon (software GL under sanitizers is slow)
 CLEAR = (100, 149, 237)
 
@@ -72,8 +73,8 @@ class Display:
         env["SDL_VIDEODRIVER"] = "x11"
         env["LIBGL_ALWAYS_SOFTWARE"] = "1"
         # Sanitizer builds: what the graphics, font and windowing libraries keep until exit is theirs.
-        env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.join(
-            os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt"))
+        env.setdefault("LSAN_OPTIONS", "exitcode=%d:suppressions=%s:print_suppressions=0" % (LEAK_EXIT, os.path.join(
+            os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lsan_suppressions.txt")))
         return env
 
     def xdotool(self, *args, timeout=WAIT):
@@ -94,6 +95,34 @@ class Display:
                     process.wait(timeout=10)
                 except subprocess.TimeoutExpired:
                     process.kill()
+
+
+def leaks_of_our_own(lines):
+    """The leak reports of a sanitizer build that reach code of this project.
+
+    llvmpipe runs shaders it compiled itself: a leak whose stack ends in that
+    code has no frame the suppressions can name, only an address in anonymous
+    memory. Such stacks have no frame in our sources and are the driver's."""
+    reports, current = [], None
+    for line in lines:
+        if re.match(r"^(Direct|Indirect) leak of", line):
+            current = [line]
+            reports.append(current)
+        elif current is not None and re.match(r"^\s+#\d+ ", line):
+            current.append(line)
+        elif current is not None and not line.strip():
+            current = None
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    return [r for r in reports if any(root + "/src/" in f or root + "/app/" in f for f in r[1:])]
+
+
+def check_exit(program, code, what):
+    """Exit code 0, or a sanitizer's leak exit for leaks that are not ours."""
+    if code == LEAK_EXIT:
+        own = leaks_of_our_own(program.lines)
+        check(not own, "%s: leaks in our code:\n%s" % (what, "\n\n".join("\n".join(r) for r in own)))
+        return
+    check(code == 0, "%s: exit code %d, not 0; end of log:\n%s" % (what, code, "\n".join(program.lines[-40:])))
 
 
 def retry(attempt, message, timeout=WAIT, pause=0.05):
@@ -198,8 +227,7 @@ class Program:
             self.process.kill()
             raise Failure("the program did not end after Escape")
         self.reader.join(timeout=10)
-        tail = "\n".join(self.lines[-40:])
-        check(code == 0, "exit code after Escape is %d, not 0; end of log:\n%s" % (code, tail))
+        check_exit(self, code, "after Escape")
         check("Stopping engine" in self.lines, "Escape did not stop the engine")
 
     def close_window(self):
@@ -211,7 +239,7 @@ class Program:
             self.process.kill()
             raise Failure("the program did not end when its window was closed")
         self.reader.join(timeout=10)
-        check(code == 0, "exit code after closing the window is %d, not 0" % code)
+        check_exit(self, code, "after closing the window")
 
     def close(self):
         if self.process.poll() is None:
@@ -513,10 +541,11 @@ def case_resize(args, display):
 
         # A quit from outside (the session ending, a window manager's close) ends the program normally.
         program.process.terminate()
-        check(program.process.wait(timeout=WAIT) == 0, "exit code after SIGTERM should be 0")
+        code = program.process.wait(timeout=WAIT)
         program.reader.join(timeout=10)
-        check("Shutting Down Project Two..." in program.lines and
-              program.lines[-1] == "    Shutting Down Terrain System...", "the project was not shut down on SIGTERM")
+        check_exit(program, code, "after SIGTERM")
+        check("Shutting Down Project Two..." in program.lines and "    Shutting Down Terrain System..." in
+              program.lines[program.lines.index("Shutting Down Project Two..."):], "the project was not shut down on SIGTERM")
         print("resize: re-anchored at 800 x 600")
     finally:
         program.close()
