@@ -73,9 +73,10 @@ void ProjectScaffold::bind_switch_keys(Project::Type own)
         {KEY_F3, Project::PROJECT_THREE},
         {KEY_F4, Project::PROJECT_FINAL},
     }};
-    for (const auto& [key, type] : switch_keys) {
+    for (const auto& key_and_type : switch_keys) {
+        const Project::Type type = key_and_type.second;
         if (type != own) {
-            input.bind_key(key, Trigger::ON_PRESS, [type] { engine->change_project(type); });
+            input.bind_key(key_and_type.first, Trigger::ON_PRESS, [type] { engine->change_project(type); });
         }
     }
 }
