@@ -4,7 +4,6 @@
 
 #include "agents/agent_system.h"
 #include "engine/engine.h"
-#include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "engine/time_tracker.h"
@@ -13,6 +12,7 @@
 #include "music/music_inputs.h"
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/scene/path_tester.h"
+#include "pathfinding/scene/pathing_events.h"
 #include "planning/htn_planner.h"
 #include "planning/player_pathing_agent.h"
 #include "rendering/renderer.h"
@@ -113,7 +113,7 @@ bool ProjectFinal::finalize()
     terrain->pathfinding_layer.set_enabled(true);
     hide_celebration_tiles();
 
-    subscribe_events();
+    subscribe_pathing_events(final_pathing_time, tests_running);
     bind_inputs();
     agent->set_position(terrain->cell_to_world(puzzle_start_cell));
     return true;
@@ -137,15 +137,6 @@ void ProjectFinal::build_interface()
     ui->create_banner_text_field(banner);
     ui->create_dynamic_button([this] { guide_visible = !guide_visible; },
                               [this] { return guide_visible ? hide_guide_label : show_guide_label; });
-}
-
-void ProjectFinal::subscribe_events()
-{
-    event_hub.subscribe(Event::PATH_REQUEST_STARTED, [] { final_pathing_time.reset(); });
-    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [] { final_pathing_time.start(); });
-    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [] { final_pathing_time.stop(); });
-    event_hub.subscribe(Event::PATH_TESTS_STARTED, [this] { tests_running = true; });
-    event_hub.subscribe(Event::PATH_TESTS_FINISHED, [this] { tests_running = false; });
 }
 
 void ProjectFinal::bind_inputs()

@@ -34,7 +34,6 @@ private:
     void release_own_systems() override;
 
     void build_interface();
-    void subscribe_events();
     void bind_inputs();
     void hide_celebration_tiles();
     void show_celebration_tiles(bool shown);

@@ -6,25 +6,18 @@ private Xvfb display, driven by xdotool, its window read with xwd.
 
 Exit code 0 passes, 1 fails, 77 skips (no Xvfb, xdotool or xwd on this machine).
 """
-import argparse
 import json
 import os
-import shutil
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
-from window_e2e import (CLEAR, SKIP, Display, Failure, Program, cell_pixel, check, click_at,  # noqa: E402
-                        find_pixel, first_frame, near, outside_map, retry, settle)
+from window_e2e import (CLEAR, Program, cell_pixel, check, click_at, find_pixel, first_frame,  # noqa: E402
+                        near, outside_map, retry, run_case, settle)
 
 YELLOW = (255, 255, 0)
 BLUE = (0, 0, 255)
 WHITE = (255, 255, 255)
-
-
-def click(program, x, y, button="1"):
-    program.display.xdotool("mousemove", "--window", program.window, str(x), str(y), "click", button)
 
 
 def count_pixels(image, predicate, step=2):
@@ -78,7 +71,7 @@ def case_two(args, display):
         row, col = free_cell_far_from(image, 0, 0)
         goal = cell_pixel(row, col)
         mark = program.line_count()
-        click(program, *goal)
+        click_at(program, *goal)
         program.wait_for(r"^Input: mouse 0 pressed at \(%d, %d\)$" % goal, after=mark)
 
         # The search is painted as it runs (one step per update in single-step
@@ -298,31 +291,8 @@ CASES = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--content", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-
-    tools = ["Xvfb", "xdotool", "xwd"]
-    if args.case in ("final", "switching"):
-        tools += ["jackd", "jack_midi_dump", "jack_lsp"]
-    missing = [tool for tool in tools if not shutil.which(tool)]
-    if missing:
-        print("SKIP: %s not installed (scripts/install-deps.sh installs it)" % ", ".join(missing))
-        return SKIP
-
-    display = Display()
-    started = time.monotonic()
-    try:
-        CASES[args.case](args, display)
-    except Failure as failure:
-        print("FAIL (%s): %s" % (args.case, failure))
-        return 1
-    finally:
-        display.close()
-    print("%s: %.1f s" % (args.case, time.monotonic() - started))
-    return 0
+    return run_case(__doc__, CASES, lambda case: ["jackd", "jack_midi_dump", "jack_lsp"]
+                    if case in ("final", "switching") else [])
 
 
 if __name__ == "__main__":

@@ -651,29 +651,36 @@ CASES = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def run_case(description, cases, extra_tools=lambda case: []):
+    """Parses the command line, skips where a tool is missing, runs one case on
+    a private display; the exit code of the test."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
     parser.add_argument("--content", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", choices=sorted(cases))
     args = parser.parse_args()
 
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if not shutil.which(tool)]
-    if args.case == "minimise" and not shutil.which("openbox"):
-        missing.append("openbox")
+    tools = ["Xvfb", "xdotool", "xwd"] + extra_tools(args.case)
+    missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         print("SKIP: %s not installed (scripts/install-deps.sh installs it)" % ", ".join(missing))
         return SKIP
 
     display = Display()
+    started = time.monotonic()
     try:
-        CASES[args.case](args, display)
+        cases[args.case](args, display)
     except Failure as failure:
         print("FAIL (%s): %s" % (args.case, failure))
         return 1
     finally:
         display.close()
+    print("%s: %.1f s" % (args.case, time.monotonic() - started))
     return 0
+
+
+def main():
+    return run_case(__doc__, CASES, lambda case: ["openbox"] if case == "minimise" else [])
 
 
 if __name__ == "__main__":

@@ -4,11 +4,11 @@
 
 #include "agents/agent_system.h"
 #include "engine/engine.h"
-#include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/scene/path_tester.h"
+#include "pathfinding/scene/pathing_events.h"
 #include "rendering/renderer.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
@@ -54,7 +54,7 @@ bool ProjectTwo::finalize()
     terrain->change_map(1);
     terrain->pathfinding_layer.set_enabled(true);
 
-    subscribe_events();
+    subscribe_pathing_events(pathing_time, testing);
     bind_inputs();
     return true;
 }
@@ -100,15 +100,6 @@ void ProjectTwo::build_interface()
     ui->create_banner_text_field("Project Two");
     const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });
     ui->create_dynamic_banner_text_field_above(progress, [&tester] { return tester.get_failed_status_text(); });
-}
-
-void ProjectTwo::subscribe_events()
-{
-    event_hub.subscribe(Event::PATH_REQUEST_STARTED, [] { pathing_time.reset(); });
-    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [] { pathing_time.start(); });
-    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [] { pathing_time.stop(); });
-    event_hub.subscribe(Event::PATH_TESTS_STARTED, [this] { testing = true; });
-    event_hub.subscribe(Event::PATH_TESTS_FINISHED, [this] { testing = false; });
 }
 
 void ProjectTwo::bind_inputs()

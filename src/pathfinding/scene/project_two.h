@@ -30,7 +30,6 @@ private:
     void release_own_systems() override;
 
     void build_interface();
-    void subscribe_events();
     void bind_inputs();
 
     AStarAgent* agent = nullptr; // owned by the agent system
