@@ -138,6 +138,7 @@ def case_one(args, display):
         program.close()
 
 
+DECAY_KNOB = (90, 196)
 THREE_BUTTONS = {"Openness": (934, 74), "Visibility": (934, 116), "Propagation": (934, 242),
                  "Hide and Seek": (934, 368)}
 
@@ -153,17 +154,36 @@ def press_button(program, point):
 
 
 def case_three(args, display):
-    """Project Three: Openness and Visibility colour the map; a click with
-    Propagation on seeds influence that spreads; Hide and Seek moves the enemy."""
+    """Project Three: Openness and Visibility colour the map; a slider moves and
+    its value changes; a click with Propagation on seeds influence that spreads;
+    Hide and Seek moves the enemy."""
     program = Program(args, display, project="three").start()
     try:
-        plain = count_in_map(first_frame(program), is_layer_colour)
+        first = first_frame(program)
+        plain = count_in_map(first, is_layer_colour)
         for name in ("Openness", "Visibility"):
             press_button(program, THREE_BUTTONS[name])
             coloured = retry(lambda: (lambda n: n if n > plain + 5000 else None)(
                 count_in_map(program.grab(), is_layer_colour)), "%s shows no colour layer" % name)
             press_button(program, THREE_BUTTONS[name])
             retry(lambda: count_in_map(program.grab(), is_layer_colour) < coloured / 2, "%s did not switch off" % name)
+
+        # Dragging the Decay knob moves it and changes the value beside the label.
+        decay_text = lambda i: [i.pixel(x, y) for y in range(158, 176) for x in range(100, 160)]  # noqa: E731
+        before = decay_text(program.grab())
+        display.xdotool("mousemove", "--window", program.window, *map(str, DECAY_KNOB))
+        settle(program)
+        display.xdotool("mousedown", "1")
+        settle(program)
+        display.xdotool("mousemove", "--window", program.window, str(DECAY_KNOB[0] + 45), str(DECAY_KNOB[1]))
+        settle(program)
+        display.xdotool("mouseup", "1")
+        settle(program)
+        after = program.grab()
+        check(decay_text(after) != before, "the Decay value did not change when its knob was dragged")
+        knob_area = lambda i: [i.pixel(x, y) for y in range(DECAY_KNOB[1] - 8, DECAY_KNOB[1] + 9)  # noqa: E731
+                               for x in range(DECAY_KNOB[0] - 8, DECAY_KNOB[0] + 9)]
+        check(knob_area(after) != knob_area(first), "the Decay knob did not move")
 
         press_button(program, THREE_BUTTONS["Propagation"])
         walls = json.load(open(os.path.join(program.folder, "Maps", "00_rooms.json")))
