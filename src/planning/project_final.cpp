@@ -88,12 +88,7 @@ bool ProjectFinal::initialize_own_systems()
 
 void ProjectFinal::release_own_systems()
 {
-    // The planner outlives the project; it must not keep steering the agent
-    // the agent system is about to destroy.
-    if (HTNPlanner* planner = FindHTNPlanner(); planner && planner->agent == agent) {
-        planner->agent = nullptr;
-    }
-    agent = nullptr;
+    agent = nullptr; // the agent detaches itself from the planner when the agent system destroys it
     path_tester.reset();
 }
 
