@@ -47,6 +47,19 @@ FileHandle open_text_file(const std::filesystem::path& path, OpenMode mode)
     return file;
 }
 
+bool write_text_file(const std::filesystem::path& path, std::string_view text)
+{
+    FileHandle file = open_text_file(path, OpenMode::WRITE);
+    if (!file) {
+        return false;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0) {
+        log_line("Error writing file " + path.string());
+        return false;
+    }
+    return true;
+}
+
 bool parse_document(const std::filesystem::path& path, rapidjson::Document& document)
 {
     FileHandle file = open_text_file(path, OpenMode::READ);

@@ -18,6 +18,10 @@ enum class OpenMode { READ, WRITE };
 // Opens a text file; on failure logs "Error opening file <path>: <errno>" and returns null.
 FileHandle open_text_file(const std::filesystem::path& path, OpenMode mode);
 
+// Writes `text` as the whole file; false after logging why ("Error opening
+// file <path>: <errno>" or "Error writing file <path>").
+bool write_text_file(const std::filesystem::path& path, std::string_view text);
+
 // Reads and parses a JSON file into `document`. Open and parse errors are
 // logged ("Error parsing document <path>: <reason>") and give false; a string
 // that is not valid UTF-8 is a parse error ("Invalid encoding in string.").

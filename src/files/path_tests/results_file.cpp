@@ -123,16 +123,7 @@ bool write_results_file(const std::filesystem::path& path, const std::vector<Tes
         log_line("Error writing file " + path.string() + ": the results hold text that is not valid UTF-8");
         return false;
     }
-    FileHandle file = open_text_file(path, OpenMode::WRITE);
-    if (!file) {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                         std::fflush(file.get()) == 0;
-    if (!written) {
-        log_line("Error writing file " + path.string());
-    }
-    return written;
+    return write_text_file(path, text);
 }
 
 std::filesystem::path results_file_path(const std::filesystem::path& folder, std::string_view run_name)

@@ -131,13 +131,7 @@ std::filesystem::path PathTester::run_speed_test(int32_t method)
     name << ".txt";
     const std::filesystem::path path = output_folder / name.str();
 
-    FileHandle file = open_text_file(path, OpenMode::WRITE); // logs the path when it cannot be opened
-    if (!file) {
-        return {};
-    }
-    const std::string report = format_speed_report(pass_times, fastest, sum);
-    if (std::fwrite(report.data(), 1, report.size(), file.get()) != report.size() || std::fflush(file.get()) != 0) {
-        log_line("Error writing file " + path.string());
+    if (!write_text_file(path, format_speed_report(pass_times, fastest, sum))) {
         return {};
     }
     return path;
