@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analysis/line_of_sight.h"
+#include "analysis/wall_square_margin.h"
 #include "world/terrain.h"
 
 SightGrid::SightGrid(const Terrain& terrain)
@@ -31,6 +32,55 @@ SightGrid::SightGrid(const Terrain& terrain)
                 area_counts[size_t(row) * stride + size_t(col + 1)] + in_row;
         }
     }
+    sure_margin = margin_for_reversal();
+}
+
+double SightGrid::margin_for_reversal() const
+{
+    if (rows < 1 || cols < 1) {
+        return 0.0;
+    }
+    // Every |w| and |d| of an edge test is at most `extent`. The float n is
+    // (w.x * d.z) - (w.z * d.x) with w, both products and the difference
+    // rounded: at most 3 errors of 2^-24 relative on each product, so
+    // 6 * 2^-24 * extent^2; the reversed test adds at most 2 * 2^-24 *
+    // extent^2 where B - A was rounded (10 leaves room). m has fewer errors.
+    // The denominator q is 0 or a step between centres times the edge length,
+    // so the error of u is at most that over the least q, plus the rounding
+    // of the quotient. The margin is twice that bound and must stay well
+    // inside the hundredth of a cell that first_blocker's filters leave.
+    float low_x = centres_x[0], high_x = low_x, low_z = centres_z[0], high_z = low_z;
+    double step = 1e30;
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t col = 0; col < cols; ++col) {
+            const float x = centre_x(row, col);
+            const float z = centre_z(row, col);
+            low_x = std::min(low_x, x);
+            high_x = std::max(high_x, x);
+            low_z = std::min(low_z, z);
+            high_z = std::max(high_z, z);
+            if (row > 0) {
+                step = std::min(step, std::fabs(double(x) - double(centre_x(row - 1, col))));
+            }
+            if (col > 0) {
+                step = std::min(step, std::fabs(double(z) - double(centre_z(row, col - 1))));
+            }
+        }
+    }
+    if (rows == 1 && cols == 1) {
+        return 0.0;
+    }
+    const double extent = std::max(double(high_x) - double(low_x), double(high_z) - double(low_z)) + 4.0 * half_width;
+    const double least_q = 0.99 * step * 2.0 * double(half_width);
+    if (!(least_q > 0.0)) {
+        return 0.0;
+    }
+    const double error = 10.0 * 0x1p-24 * extent * extent / least_q + 0x1p-20;
+    const double margin = 2.0 * error;
+    // Crossings with walls a cell or more from both ends lie at least
+    // 0.491 / (side - 1) from t = 0 and 1 (see first_blocker).
+    const double side = double(std::max(rows, cols));
+    return margin <= 0.005 && margin <= 0.4 / side ? margin : 0.0;
 }
 
 int32_t SightGrid::blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const
@@ -46,8 +96,14 @@ bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int3
 }
 
 GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
-                                 std::initializer_list<GridPos> hints) const
+                                 std::initializer_list<GridPos> hints, bool* sure) const
 {
+    if (sure != nullptr) {
+        *sure = sure_margin > 0.0;
+        if (!*sure) {
+            sure = nullptr;
+        }
+    }
     const int32_t row_low = std::min(row1, row2);
     const int32_t row_high = std::max(row1, row2);
     const int32_t col_low = std::min(col1, col2);
@@ -78,11 +134,49 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         const int64_t across = (row - row1) * dc - (col - col1) * dr;
         return across * across * 10000 <= near_squared_hundredths * length_squared;
     };
+    // With `sure` asked for, the nearly exact test decides wherever it is
+    // certain (the float test would give the same answer) and the float test
+    // the rest. Every wall tested must be certain to miss for a clear sight
+    // to count as certain, and a blocking wall certain to block.
     auto blocks = [&](int32_t row, int32_t col) {
         const size_t i = index(row, col);
-        return blocked[i] && could_touch(row, col) &&
-               wall_square_blocks_facing_first(segment, centres_x[i], centres_z[i], half_width);
+        if (!blocked[i] || !could_touch(row, col)) {
+            return false;
+        }
+        if (sure != nullptr) {
+            switch (wall_square_certainty(segment, centres_x[i], centres_z[i], half_width, sure_margin)) {
+            case EdgeCertainty::blocks:
+                *sure = true;
+                return true;
+            case EdgeCertainty::misses:
+                return false;
+            case EdgeCertainty::unsure:
+                *sure = false;
+                break;
+            }
+        }
+        return wall_square_blocks_facing_first(segment, centres_x[i], centres_z[i], half_width);
     };
+    // A hint that lies a whole cell or more from both ends along the longer
+    // axis puts any crossing with its square at a t of at least 0.491 / the
+    // segment's length in cells from 0 and 1, beyond the margin; if the line
+    // surely crosses the square, the wall surely blocks.
+    if (sure != nullptr) {
+        const bool by_rows = std::abs(dr) >= std::abs(dc);
+        const int64_t along = by_rows ? std::abs(dr) : std::abs(dc);
+        for (const GridPos hint : hints) {
+            if (hint.row < row_low || hint.row > row_high || hint.col < col_low || hint.col > col_high) {
+                continue;
+            }
+            const int64_t from_start = by_rows ? std::abs(hint.row - row1) : std::abs(hint.col - col1);
+            const size_t i = index(hint.row, hint.col);
+            if (blocked[i] && from_start >= 1 && from_start <= along - 1 &&
+                line_surely_crosses(segment, centres_x[i], centres_z[i], half_width, sure_margin)) {
+                *sure = true;
+                return hint;
+            }
+        }
+    }
 
     // Neighbouring segments from one start are mostly blocked by the same
     // wall, so the caller's guesses go first. Each is a blocked cell; it

@@ -32,17 +32,24 @@ public:
     // allowed, so whether the sight is clear never depends on them (which
     // blocking wall is named may).
     static constexpr GridPos no_wall{.col = -1, .row = -1};
+    // With `sure` given, it is set to whether the answer also holds, bit for
+    // bit, for the reversed test from (row2, col2) to (row1, col1): see
+    // wall_square_margin.h. It is false on maps too fine for the margin.
     GridPos first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
-                          std::initializer_list<GridPos> hints) const;
+                          std::initializer_list<GridPos> hints, bool* sure = nullptr) const;
 
 private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
+    double margin_for_reversal() const;
     // Blocked cells in rows r0..r1 and columns c0..c1, bounds included.
     int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const;
 
     int32_t rows = 0;
     int32_t cols = 0;
     float half_width = 0.0f;
+    // How far from 0 and 1 an edge test's t and u must lie, worked out
+    // nearly exactly, for its float result to be known.
+    double sure_margin = 1.0;
     std::vector<uint8_t> blocked;
     std::vector<float> centres_x;
     std::vector<float> centres_z;
@@ -62,10 +69,10 @@ public:
     {
     }
 
-    bool sees(int32_t target_row, int32_t target_col)
+    bool sees(int32_t target_row, int32_t target_col, bool* sure = nullptr)
     {
         GridPos& above = by_column[size_t(target_col)];
-        const GridPos wall = grid.first_blocker(row, col, target_row, target_col, {previous, above});
+        const GridPos wall = grid.first_blocker(row, col, target_row, target_col, {previous, above}, sure);
         if (wall.row < 0) {
             return true;
         }

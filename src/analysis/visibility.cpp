@@ -1,29 +1,59 @@
 #include "analysis/visibility.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "agents/agent.h"
 #include "analysis/analysis_events.h"
 #include "analysis/sight_grid.h"
 #include "world/terrain.h"
 
+namespace {
+constexpr uint8_t unknown_sight = 2;
+}
+
 void compute_total_visibility(CellLayer<float>& layer)
 {
     const SightGrid grid(*terrain);
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
+    // Cells numbered in visiting order. A pair is tested once in each
+    // direction, like the definition does, except that a test whose answer
+    // is certain for the reversed segment too (see wall_square_margin.h) is
+    // kept for the later cell: `reverse[later * count + earlier]`.
+    const size_t count = size_t(rows) * size_t(cols);
+    constexpr size_t most_kept = size_t(64) * 64;
+    std::vector<uint8_t> reverse(count <= most_kept ? count * count : 0, unknown_sight);
+    const bool keep = !reverse.empty();
+    auto order = [&](int32_t row, int32_t col) { return size_t(rows - 1 - row) * size_t(cols) + size_t(col); };
+
     for (int32_t row = rows - 1; row >= 0; --row) {
         for (int32_t col = 0; col < cols; ++col) {
             if (grid.is_blocked(row, col)) {
                 continue;
             }
             SightFrom sight(grid, row, col);
+            const size_t self = order(row, col);
             int32_t seen = 0;
             for (int32_t other_row = rows - 1; other_row >= 0; --other_row) {
                 for (int32_t other_col = 0; other_col < cols; ++other_col) {
-                    if ((other_row != row || other_col != col) && !grid.is_blocked(other_row, other_col) &&
-                        sight.sees(other_row, other_col)) {
-                        ++seen;
+                    if ((other_row == row && other_col == col) || grid.is_blocked(other_row, other_col)) {
+                        continue;
+                    }
+                    const size_t other = order(other_row, other_col);
+                    if (!keep) {
+                        seen += sight.sees(other_row, other_col);
+                    } else if (other < self) {
+                        const uint8_t kept = reverse[self * count + other];
+                        seen += kept == unknown_sight ? sight.sees(other_row, other_col) : kept;
+                    } else {
+                        bool sure = false;
+                        const bool visible = sight.sees(other_row, other_col, &sure);
+                        seen += visible;
+                        if (sure) {
+                            reverse[other * count + self] = visible ? 1 : 0;
+                        }
                     }
                 }
             }
