@@ -157,21 +157,9 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         }
         return wall_square_blocks_facing_first(segment, centres_x[i], centres_z[i], half_width);
     };
-    // A hint that lies a whole cell or more from both ends along the longer
-    // axis puts any crossing with its square at a t of at least 0.491 / the
-    // segment's length in cells from 0 and 1, beyond the margin; if the line
-    // surely crosses the square, the wall surely blocks.
     if (sure != nullptr) {
-        const bool by_rows = std::abs(dr) >= std::abs(dc);
-        const int64_t along = by_rows ? std::abs(dr) : std::abs(dc);
         for (const GridPos hint : hints) {
-            if (hint.row < row_low || hint.row > row_high || hint.col < col_low || hint.col > col_high) {
-                continue;
-            }
-            const int64_t from_start = by_rows ? std::abs(hint.row - row1) : std::abs(hint.col - col1);
-            const size_t i = index(hint.row, hint.col);
-            if (blocked[i] && from_start >= 1 && from_start <= along - 1 &&
-                line_surely_crosses(segment, centres_x[i], centres_z[i], half_width, sure_margin)) {
+            if (surely_blocks(row1, col1, row2, col2, hint)) {
                 *sure = true;
                 return hint;
             }

@@ -1,10 +1,12 @@
 #pragma once
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 #include "analysis/wall_square.h"
+#include "analysis/wall_square_margin.h"
 #include "world/grid_pos.h"
 
 class Terrain;
@@ -32,6 +34,39 @@ public:
     // allowed, so whether the sight is clear never depends on them (which
     // blocking wall is named may).
     static constexpr GridPos no_wall{.col = -1, .row = -1};
+
+    // Whether `wall` (any cell, or no_wall) blocks the sight from (row1,
+    // col1) to (row2, col2) certainly, in both directions: it lies a whole
+    // cell or more from both ends along the segment's longer axis, so any
+    // crossing with its square lies at a t of at least 0.491 / the length in
+    // cells from 0 and 1, beyond the margin, and the line surely crosses the
+    // square. False says nothing.
+    bool surely_blocks(int32_t row1, int32_t col1, int32_t row2, int32_t col2, GridPos wall) const
+    {
+        if (wall.row < 0 || sure_margin <= 0.0) {
+            return false;
+        }
+        const int32_t dr = row2 - row1;
+        const int32_t dc = col2 - col1;
+        const int32_t wr = wall.row - row1;
+        const int32_t wc = wall.col - col1;
+        // Inside the rectangle: the same signs as the segment and no further.
+        if (int64_t(wr) * dr < 0 || int64_t(wc) * dc < 0 || std::abs(wr) > std::abs(dr) || std::abs(wc) > std::abs(dc) ||
+            (dr == 0 && wr != 0) || (dc == 0 && wc != 0)) {
+            return false;
+        }
+        const bool by_rows = std::abs(dr) >= std::abs(dc);
+        const int32_t along = by_rows ? std::abs(dr) : std::abs(dc);
+        const int32_t from_start = by_rows ? std::abs(wr) : std::abs(wc);
+        if (from_start < 1 || from_start > along - 1) {
+            return false;
+        }
+        const size_t a = index(row1, col1);
+        const size_t b = index(row2, col2);
+        const size_t w = index(wall.row, wall.col);
+        const SightSegment segment{centres_x[a], centres_z[a], centres_x[b] - centres_x[a], centres_z[b] - centres_z[a]};
+        return blocked[w] && line_surely_crosses(segment, centres_x[w], centres_z[w], half_width, sure_margin);
+    }
     // With `sure` given, it is set to whether the answer also holds, bit for
     // bit, for the reversed test from (row2, col2) to (row1, col1): see
     // wall_square_margin.h. It is false on maps too fine for the margin.
@@ -72,6 +107,21 @@ public:
     bool sees(int32_t target_row, int32_t target_col, bool* sure = nullptr)
     {
         GridPos& above = by_column[size_t(target_col)];
+        if (sure != nullptr) {
+            // The quick way first: a recent blocker that certainly blocks
+            // this target too (the columns beside cover lines that slant).
+            const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
+            const GridPos right =
+                size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
+            for (const GridPos wall : {previous, above, left, right}) {
+                if (grid.surely_blocks(row, col, target_row, target_col, wall)) {
+                    *sure = true;
+                    previous = wall;
+                    above = wall;
+                    return false;
+                }
+            }
+        }
         const GridPos wall = grid.first_blocker(row, col, target_row, target_col, {previous, above}, sure);
         if (wall.row < 0) {
             return true;

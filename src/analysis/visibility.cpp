@@ -9,56 +9,57 @@
 #include "analysis/sight_grid.h"
 #include "world/terrain.h"
 
-namespace {
-constexpr uint8_t unknown_sight = 2;
-}
-
 void compute_total_visibility(CellLayer<float>& layer)
 {
     const SightGrid grid(*terrain);
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
-    // Cells numbered in visiting order. A pair is tested once in each
-    // direction, like the definition does, except that a test whose answer
-    // is certain for the reversed segment too (see wall_square_margin.h) is
-    // kept for the later cell: `reverse[later * count + earlier]`.
-    const size_t count = size_t(rows) * size_t(cols);
-    constexpr size_t most_kept = size_t(64) * 64;
-    std::vector<uint8_t> reverse(count <= most_kept ? count * count : 0, unknown_sight);
-    const bool keep = !reverse.empty();
-    auto order = [&](int32_t row, int32_t col) { return size_t(rows - 1 - row) * size_t(cols) + size_t(col); };
-
+    std::vector<GridPos> open;
     for (int32_t row = rows - 1; row >= 0; --row) {
         for (int32_t col = 0; col < cols; ++col) {
-            if (grid.is_blocked(row, col)) {
+            if (!grid.is_blocked(row, col)) {
+                open.push_back(GridPos{.col = col, .row = row});
+            }
+        }
+    }
+
+    // A pair is tested once in each direction, like the definition does,
+    // except that a test whose answer is certain for the reversed segment too
+    // (see wall_square_margin.h) is kept for the later cell: bit q of row p
+    // of `kept` (and of `kept_visible` for its answer), p before q.
+    const size_t count = open.size();
+    constexpr size_t most_kept = size_t(64) * 64;
+    const size_t words = (count + 63) / 64;
+    const bool keep = count <= most_kept;
+    std::vector<uint64_t> kept(keep ? count * words : 0, 0);
+    std::vector<uint64_t> kept_visible(kept.size(), 0);
+
+    for (size_t p = 0; p < count; ++p) {
+        const GridPos from = open[p];
+        SightFrom sight(grid, from.row, from.col);
+        int32_t seen = 0;
+        for (size_t q = 0; q < count; ++q) {
+            const GridPos to = open[q];
+            if (q == p) {
                 continue;
             }
-            SightFrom sight(grid, row, col);
-            const size_t self = order(row, col);
-            int32_t seen = 0;
-            for (int32_t other_row = rows - 1; other_row >= 0; --other_row) {
-                for (int32_t other_col = 0; other_col < cols; ++other_col) {
-                    if ((other_row == row && other_col == col) || grid.is_blocked(other_row, other_col)) {
-                        continue;
-                    }
-                    const size_t other = order(other_row, other_col);
-                    if (!keep) {
-                        seen += sight.sees(other_row, other_col);
-                    } else if (other < self) {
-                        const uint8_t kept = reverse[self * count + other];
-                        seen += kept == unknown_sight ? sight.sees(other_row, other_col) : kept;
-                    } else {
-                        bool sure = false;
-                        const bool visible = sight.sees(other_row, other_col, &sure);
-                        seen += visible;
-                        if (sure) {
-                            reverse[other * count + self] = visible ? 1 : 0;
-                        }
-                    }
-                }
+            if (!keep) {
+                seen += sight.sees(to.row, to.col);
+            } else if (q < p) {
+                const size_t word = q * words + p / 64;
+                const uint64_t bit = uint64_t(1) << (p % 64);
+                seen += (kept[word] & bit) != 0 ? (kept_visible[word] & bit) != 0 : sight.sees(to.row, to.col);
+            } else {
+                bool sure = false;
+                const bool visible = sight.sees(to.row, to.col, &sure);
+                seen += visible;
+                const size_t word = p * words + q / 64;
+                const uint64_t bit = uint64_t(1) << (q % 64);
+                kept[word] |= sure ? bit : 0;
+                kept_visible[word] |= sure && visible ? bit : 0;
             }
-            layer.set_value(row, col, std::min(float(seen) * 0.00625f, 1.0f));
         }
+        layer.set_value(from.row, from.col, std::min(float(seen) * 0.00625f, 1.0f));
     }
 }
 
