@@ -15,6 +15,10 @@ SightGrid::SightGrid(const Terrain& terrain)
 {
     const size_t count = size_t(rows) * size_t(cols);
     blocked.assign(count, 0);
+    square_low_x.assign(count, 0.0);
+    square_high_x.assign(count, 0.0);
+    square_low_z.assign(count, 0.0);
+    square_high_z.assign(count, 0.0);
     centres_x.assign(count, 0.0f);
     centres_z.assign(count, 0.0f);
     area_counts.assign(size_t(rows + 1) * size_t(cols + 1), 0);
@@ -27,6 +31,10 @@ SightGrid::SightGrid(const Terrain& terrain)
             const glm::vec3 centre = terrain.cell_to_world(row, col);
             centres_x[i] = centre.x;
             centres_z[i] = centre.z;
+            square_low_x[i] = centre.x - half_width;
+            square_high_x[i] = centre.x + half_width;
+            square_low_z[i] = centre.z - half_width;
+            square_high_z[i] = centre.z + half_width;
             in_row += blocked[i];
             area_counts[size_t(row + 1) * stride + size_t(col + 1)] =
                 area_counts[size_t(row) * stride + size_t(col + 1)] + in_row;
@@ -138,12 +146,20 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
     // certain (the float test would give the same answer) and the float test
     // the rest. Every wall tested must be certain to miss for a clear sight
     // to count as certain, and a blocking wall certain to block.
+    const SureSegment sure_line = sure != nullptr ? sure_segment(row1, col1, row2, col2) : SureSegment{};
     auto blocks = [&](int32_t row, int32_t col) {
         const size_t i = index(row, col);
         if (!blocked[i] || !could_touch(row, col)) {
             return false;
         }
         if (sure != nullptr) {
+            if (surely_blocks(sure_line, GridPos{.col = col, .row = row})) {
+                *sure = true;
+                return true;
+            }
+            if (surely_misses(sure_line, row, col)) {
+                return false;
+            }
             switch (wall_square_certainty(segment, centres_x[i], centres_z[i], half_width, sure_margin)) {
             case EdgeCertainty::blocks:
                 *sure = true;
@@ -159,7 +175,7 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
     };
     if (sure != nullptr) {
         for (const GridPos hint : hints) {
-            if (surely_blocks(row1, col1, row2, col2, hint)) {
+            if (surely_blocks(sure_line, hint)) {
                 *sure = true;
                 return hint;
             }

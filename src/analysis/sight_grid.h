@@ -35,47 +35,97 @@ public:
     // blocking wall is named may).
     static constexpr GridPos no_wall{.col = -1, .row = -1};
 
-    // Whether `wall` (any cell, or no_wall) blocks the sight from (row1,
-    // col1) to (row2, col2) certainly, in both directions: it lies a whole
-    // cell or more from both ends along the segment's longer axis, so any
-    // crossing with its square lies at a t of at least 0.491 / the length in
-    // cells from 0 and 1, beyond the margin, and the line surely crosses the
-    // square. False says nothing.
-    bool surely_blocks(int32_t row1, int32_t col1, int32_t row2, int32_t col2, GridPos wall) const
-    {
-        if (wall.row < 0 || sure_margin <= 0.0) {
-            return false;
-        }
-        const int32_t dr = row2 - row1;
-        const int32_t dc = col2 - col1;
-        const int32_t wr = wall.row - row1;
-        const int32_t wc = wall.col - col1;
-        // Inside the rectangle: the same signs as the segment and no further.
-        if (int64_t(wr) * dr < 0 || int64_t(wc) * dc < 0 || std::abs(wr) > std::abs(dr) || std::abs(wc) > std::abs(dc) ||
-            (dr == 0 && wr != 0) || (dc == 0 && wc != 0)) {
-            return false;
-        }
-        const bool by_rows = std::abs(dr) >= std::abs(dc);
-        const int32_t along = by_rows ? std::abs(dr) : std::abs(dc);
-        const int32_t from_start = by_rows ? std::abs(wr) : std::abs(wc);
-        if (from_start < 1 || from_start > along - 1) {
-            return false;
-        }
-        const size_t a = index(row1, col1);
-        const size_t b = index(row2, col2);
-        const size_t w = index(wall.row, wall.col);
-        const SightSegment segment{centres_x[a], centres_z[a], centres_x[b] - centres_x[a], centres_z[b] - centres_z[a]};
-        return blocked[w] && line_surely_crosses(segment, centres_x[w], centres_z[w], half_width, sure_margin);
-    }
     // With `sure` given, it is set to whether the answer also holds, bit for
     // bit, for the reversed test from (row2, col2) to (row1, col1): see
     // wall_square_margin.h. It is false on maps too fine for the margin.
     GridPos first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
                           std::initializer_list<GridPos> hints, bool* sure = nullptr) const;
 
+    // One segment prepared for surely_blocks.
+    struct SureSegment {
+        int32_t row1, col1, dr, dc;
+        double ax, az, dx, dz;
+        // How far off the line every corner must lie (see surely_clear_of_corners).
+        double clear;
+    };
+    SureSegment sure_segment(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
+    {
+        const size_t a = index(row1, col1);
+        const size_t b = index(row2, col2);
+        const double dx = centres_x[b] - centres_x[a];
+        const double dz = centres_z[b] - centres_z[a];
+        return SureSegment{row1, col1, row2 - row1, col2 - col1, centres_x[a], centres_z[a], dx, dz,
+                           surely_clear_of_corners(dx, dz, half_width, sure_margin)};
+    }
+
+    // Whether `wall` (any cell, or no_wall) blocks the segment certainly, in
+    // both directions: it lies a whole cell or more from both ends along the
+    // segment's longer axis, so any crossing with its square lies at a t of
+    // at least 0.491 / the length in cells from 0 and 1, beyond the margin;
+    // and the line surely crosses the square (line_surely_crosses). False
+    // says nothing.
+    bool surely_blocks(const SureSegment& s, GridPos wall) const
+    {
+        if (wall.row < 0 || sure_margin <= 0.0) {
+            return false;
+        }
+        const int32_t wr = wall.row - s.row1;
+        const int32_t wc = wall.col - s.col1;
+        // Inside the rectangle: the same signs as the segment and no further.
+        if (int64_t(wr) * s.dr < 0 || int64_t(wc) * s.dc < 0 || std::abs(wr) > std::abs(s.dr) ||
+            std::abs(wc) > std::abs(s.dc)) {
+            return false;
+        }
+        const bool by_rows = std::abs(s.dr) >= std::abs(s.dc);
+        const int32_t along = by_rows ? std::abs(s.dr) : std::abs(s.dc);
+        const int32_t from_start = by_rows ? std::abs(wr) : std::abs(wc);
+        if (from_start < 1 || from_start > along - 1) {
+            return false;
+        }
+        const size_t w = index(wall.row, wall.col);
+        if (!blocked[w]) {
+            return false;
+        }
+        const int sides = corner_sides(s, w);
+        return sides != 4 && sides != -4 && sides != undecided;
+    }
+
+    // Whether the line passes the wall square of cell (row, col) with all four
+    // corners surely on one side: then no edge can block, in either direction
+    // (see wall_square_certainty).
+    bool surely_misses(const SureSegment& s, int32_t row, int32_t col) const
+    {
+        const int sides = corner_sides(s, index(row, col));
+        return sides == 4 || sides == -4;
+    }
+
+    bool rectangle_is_open(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
+    {
+        return blocked_in(std::min(row1, row2), std::min(col1, col2), std::max(row1, row2), std::max(col1, col2)) == 0;
+    }
+
 private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
     double margin_for_reversal() const;
+    // For the square of cell i: the number of corners surely on the positive
+    // side of the line less those surely on the negative side (4 or -4: all
+    // on one side), or `undecided` when a corner lies too near the line.
+    int corner_sides(const SureSegment& s, size_t i) const
+    {
+        const double low_x = (square_low_x[i] - s.ax) * s.dz;
+        const double high_x = (square_high_x[i] - s.ax) * s.dz;
+        const double low_z = (square_low_z[i] - s.az) * s.dx;
+        const double high_z = (square_high_z[i] - s.az) * s.dx;
+        const double n[4] = {high_x - low_z, high_x - high_z, low_x - high_z, low_x - low_z};
+        int above = 0;
+        int below = 0;
+        for (const double v : n) {
+            above += v >= s.clear;
+            below += v <= -s.clear;
+        }
+        return above + below == 4 ? above - below : undecided;
+    }
+    static constexpr int undecided = 99;
     // Blocked cells in rows r0..r1 and columns c0..c1, bounds included.
     int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const;
 
@@ -88,6 +138,11 @@ private:
     std::vector<uint8_t> blocked;
     std::vector<float> centres_x;
     std::vector<float> centres_z;
+    // The float corners of each cell's wall square, as the edge test has them.
+    std::vector<double> square_low_x;
+    std::vector<double> square_high_x;
+    std::vector<double> square_low_z;
+    std::vector<double> square_high_z;
     // (rows + 1) x (cols + 1): blocked cells above and left of each corner.
     std::vector<int32_t> area_counts;
 };
@@ -107,14 +162,18 @@ public:
     bool sees(int32_t target_row, int32_t target_col, bool* sure = nullptr)
     {
         GridPos& above = by_column[size_t(target_col)];
+        if (sure != nullptr && grid.rectangle_is_open(row, col, target_row, target_col)) {
+            return grid.first_blocker(row, col, target_row, target_col, {}, sure).row < 0;
+        }
         if (sure != nullptr) {
             // The quick way first: a recent blocker that certainly blocks
             // this target too (the columns beside cover lines that slant).
             const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
             const GridPos right =
                 size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
+            const SightGrid::SureSegment segment = grid.sure_segment(row, col, target_row, target_col);
             for (const GridPos wall : {previous, above, left, right}) {
-                if (grid.surely_blocks(row, col, target_row, target_col, wall)) {
+                if (grid.surely_blocks(segment, wall)) {
                     *sure = true;
                     previous = wall;
                     above = wall;
@@ -122,7 +181,9 @@ public:
                 }
             }
         }
-        const GridPos wall = grid.first_blocker(row, col, target_row, target_col, {previous, above}, sure);
+        // The quick way tried the hints already.
+        const GridPos wall = sure != nullptr ? grid.first_blocker(row, col, target_row, target_col, {}, sure)
+                                             : grid.first_blocker(row, col, target_row, target_col, {previous, above});
         if (wall.row < 0) {
             return true;
         }

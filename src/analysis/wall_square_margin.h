@@ -90,28 +90,13 @@ inline EdgeCertainty wall_square_certainty(const SightSegment& s, float cx, floa
     return all_miss ? EdgeCertainty::misses : EdgeCertainty::unsure;
 }
 
-// Whether the segment's line passes through the wall square with all four
-// corners at least the margin's worth off it (on both sides). The line then
-// crosses two edges well inside them (the u of each lies in [margin,
-// 1 - margin], as wall_square_certainty's corner check shows), so when the
-// caller knows the crossing lies well inside the segment too, the square
-// certainly blocks in both directions.
-inline bool line_surely_crosses(const SightSegment& s, float cx, float cz, float h, double margin)
+// How far off the segment's line (as the cross product with d) every corner
+// of a wall square must lie, on either side, for the line to cross it
+// certainly: two of the square's edges are then crossed well inside them,
+// at a u in [margin, 1 - margin] (as wall_square_certainty's corner check
+// shows), so when the caller knows the crossing lies well inside the
+// segment too, the square certainly blocks in both directions.
+inline double surely_clear_of_corners(double dx, double dz, float h, double margin)
 {
-    const float xmin = cx - h;
-    const float xmax = cx + h;
-    const float zmin = cz - h;
-    const float zmax = cz + h;
-    const double dx = s.dx;
-    const double dz = s.dz;
-    auto side = [&](float x, float z) { return (double(x) - double(s.ax)) * dz - (double(z) - double(s.az)) * dx; };
-    const double n[4] = {side(xmax, zmin), side(xmax, zmax), side(xmin, zmax), side(xmin, zmin)};
-    const double clear = std::max(margin * (std::fabs(dx) + std::fabs(dz)) * 2.0 * double(h) * 1.001, 0.0002);
-    int above = 0;
-    int below = 0;
-    for (const double v : n) {
-        above += v >= clear;
-        below += v <= -clear;
-    }
-    return above + below == 4 && above > 0 && below > 0;
+    return std::max(margin * (std::fabs(dx) + std::fabs(dz)) * 2.0 * double(h) * 1.001, 0.0002);
 }
