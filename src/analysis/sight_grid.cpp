@@ -91,13 +91,6 @@ double SightGrid::margin_for_reversal() const
     return margin <= 0.005 && margin <= 0.4 / side ? margin : 0.0;
 }
 
-int32_t SightGrid::blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const
-{
-    const size_t stride = size_t(cols + 1);
-    return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
-           area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
-}
-
 bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
 {
     return first_blocker(row1, col1, row2, col2, {}).row < 0;
@@ -153,12 +146,12 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
             return false;
         }
         if (sure != nullptr) {
+            if (surely_misses(sure_line, row, col)) {
+                return false;
+            }
             if (surely_blocks(sure_line, GridPos{.col = col, .row = row})) {
                 *sure = true;
                 return true;
-            }
-            if (surely_misses(sure_line, row, col)) {
-                return false;
             }
             switch (wall_square_certainty(segment, centres_x[i], centres_z[i], half_width, sure_margin)) {
             case EdgeCertainty::blocks:

@@ -28,6 +28,10 @@ public:
 
     bool has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
 
+    // Whether first_blocker can tell certain answers (see wall_square_margin.h):
+    // false on maps too fine for the margin.
+    bool knows_reversals() const { return sure_margin > 0.0; }
+
     // The same test, answered as a wall whose square blocks the segment, or
     // no_wall (row -1) when the sight is clear. `hints` are cells to try
     // first, usually the blockers of neighbouring segments; any cell is
@@ -99,11 +103,6 @@ public:
         return sides == 4 || sides == -4;
     }
 
-    bool rectangle_is_open(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
-    {
-        return blocked_in(std::min(row1, row2), std::min(col1, col2), std::max(row1, row2), std::max(col1, col2)) == 0;
-    }
-
 private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
     double margin_for_reversal() const;
@@ -127,7 +126,12 @@ private:
     }
     static constexpr int undecided = 99;
     // Blocked cells in rows r0..r1 and columns c0..c1, bounds included.
-    int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const;
+    int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const
+    {
+        const size_t stride = size_t(cols + 1);
+        return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
+               area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
+    }
 
     int32_t rows = 0;
     int32_t cols = 0;
@@ -162,23 +166,30 @@ public:
     bool sees(int32_t target_row, int32_t target_col, bool* sure = nullptr)
     {
         GridPos& above = by_column[size_t(target_col)];
-        if (sure != nullptr && grid.rectangle_is_open(row, col, target_row, target_col)) {
-            return grid.first_blocker(row, col, target_row, target_col, {}, sure).row < 0;
-        }
         if (sure != nullptr) {
             // The quick way first: a recent blocker that certainly blocks
             // this target too (the columns beside cover lines that slant).
-            const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
-            const GridPos right =
-                size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
             const SightGrid::SureSegment segment = grid.sure_segment(row, col, target_row, target_col);
-            for (const GridPos wall : {previous, above, left, right}) {
-                if (grid.surely_blocks(segment, wall)) {
-                    *sure = true;
-                    previous = wall;
-                    above = wall;
+            auto try_wall = [&](GridPos wall) {
+                if (!grid.surely_blocks(segment, wall)) {
                     return false;
                 }
+                *sure = true;
+                previous = wall;
+                above = wall;
+                return true;
+            };
+            if (try_wall(previous) || (above != previous && try_wall(above))) {
+                return false;
+            }
+            const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
+            if (left != previous && left != above && try_wall(left)) {
+                return false;
+            }
+            const GridPos right =
+                size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
+            if (right != previous && right != above && right != left && try_wall(right)) {
+                return false;
             }
         }
         // The quick way tried the hints already.

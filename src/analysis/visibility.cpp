@@ -25,41 +25,35 @@ void compute_total_visibility(CellLayer<float>& layer)
 
     // A pair is tested once in each direction, like the definition does,
     // except that a test whose answer is certain for the reversed segment too
-    // (see wall_square_margin.h) is kept for the later cell: bit q of row p
-    // of `kept` (and of `kept_visible` for its answer), p before q.
+    // (see wall_square_margin.h) counts for both cells. So each cell tests
+    // the cells after it, and of those before it only the ones whose test
+    // towards it was uncertain.
     const size_t count = open.size();
-    constexpr size_t most_kept = size_t(64) * 64;
-    const size_t words = (count + 63) / 64;
-    const bool keep = count <= most_kept;
-    std::vector<uint64_t> kept(keep ? count * words : 0, 0);
-    std::vector<uint64_t> kept_visible(kept.size(), 0);
-
+    std::vector<int32_t> seen(count, 0);
+    std::vector<std::vector<uint32_t>> uncertain_from(count);
     for (size_t p = 0; p < count; ++p) {
         const GridPos from = open[p];
         SightFrom sight(grid, from.row, from.col);
-        int32_t seen = 0;
-        for (size_t q = 0; q < count; ++q) {
-            const GridPos to = open[q];
-            if (q == p) {
-                continue;
+        if (!grid.knows_reversals()) {
+            for (size_t q = 0; q < count; ++q) {
+                seen[p] += q != p && sight.sees(open[q].row, open[q].col);
             }
-            if (!keep) {
-                seen += sight.sees(to.row, to.col);
-            } else if (q < p) {
-                const size_t word = q * words + p / 64;
-                const uint64_t bit = uint64_t(1) << (p % 64);
-                seen += (kept[word] & bit) != 0 ? (kept_visible[word] & bit) != 0 : sight.sees(to.row, to.col);
-            } else {
+        } else {
+            for (const uint32_t q : uncertain_from[p]) {
+                seen[p] += sight.sees(open[q].row, open[q].col);
+            }
+            for (size_t q = p + 1; q < count; ++q) {
                 bool sure = false;
-                const bool visible = sight.sees(to.row, to.col, &sure);
-                seen += visible;
-                const size_t word = p * words + q / 64;
-                const uint64_t bit = uint64_t(1) << (q % 64);
-                kept[word] |= sure ? bit : 0;
-                kept_visible[word] |= sure && visible ? bit : 0;
+                const int32_t visible = sight.sees(open[q].row, open[q].col, &sure);
+                seen[p] += visible;
+                if (sure) {
+                    seen[q] += visible;
+                } else {
+                    uncertain_from[q].push_back(uint32_t(p));
+                }
             }
         }
-        layer.set_value(from.row, from.col, std::min(float(seen) * 0.00625f, 1.0f));
+        layer.set_value(from.row, from.col, std::min(float(seen[p]) * 0.00625f, 1.0f));
     }
 }
 
