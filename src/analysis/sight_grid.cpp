@@ -85,8 +85,8 @@ double SightGrid::margin_for_reversal() const
     }
     const double error = 10.0 * 0x1p-24 * extent * extent / least_q + 0x1p-20;
     const double margin = 2.0 * error;
-    // Crossings with walls a cell or more from both ends lie at least
-    // 0.491 / (side - 1) from t = 0 and 1 (see first_blocker).
+    // Crossings with walls in the rectangle lie at least 0.491 / (side - 1)
+    // from t = 0 and 1 (see surely_blocks).
     const double side = double(std::max(rows, cols));
     return margin <= 0.005 && margin <= 0.4 / side ? margin : 0.0;
 }

@@ -63,11 +63,14 @@ public:
     }
 
     // Whether `wall` (any cell, or no_wall) blocks the segment certainly, in
-    // both directions: it lies a whole cell or more from both ends along the
-    // segment's longer axis, so any crossing with its square lies at a t of
-    // at least 0.491 / the length in cells from 0 and 1, beyond the margin;
-    // and the line surely crosses the square (line_surely_crosses). False
-    // says nothing.
+    // both directions: it is a wall in the rectangle and the line surely
+    // crosses its square (corner_sides). The crossing then lies well inside
+    // the segment: a wall in the rectangle differs from each end cell by a
+    // whole cell in a coordinate along which the segment moves, so its
+    // square stays 0.491 cells off that end there, and any crossing lies at
+    // a t of at least 0.491 / (side - 1) from 0 and 1, beyond the margin.
+    // (Nor can the line cross it behind either end: that would put the wall
+    // on the end cell.) False says nothing.
     bool surely_blocks(const SureSegment& s, GridPos wall) const
     {
         if (wall.row < 0 || sure_margin <= 0.0) {
@@ -78,12 +81,6 @@ public:
         // Inside the rectangle: the same signs as the segment and no further.
         if (int64_t(wr) * s.dr < 0 || int64_t(wc) * s.dc < 0 || std::abs(wr) > std::abs(s.dr) ||
             std::abs(wc) > std::abs(s.dc)) {
-            return false;
-        }
-        const bool by_rows = std::abs(s.dr) >= std::abs(s.dc);
-        const int32_t along = by_rows ? std::abs(s.dr) : std::abs(s.dc);
-        const int32_t from_start = by_rows ? std::abs(wr) : std::abs(wc);
-        if (from_start < 1 || from_start > along - 1) {
             return false;
         }
         const size_t w = index(wall.row, wall.col);
