@@ -41,6 +41,7 @@ SightGrid::SightGrid(const Terrain& terrain)
         }
     }
     sure_margin = margin_for_reversal();
+    clearance_per_length = corner_clearance_per_length(half_width, sure_margin);
 }
 
 double SightGrid::margin_for_reversal() const
@@ -146,10 +147,13 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
             return false;
         }
         if (sure != nullptr) {
-            if (surely_misses(sure_line, row, col)) {
+            // Every cell the walk looks at lies in the rectangle, where a
+            // square the line surely crosses surely blocks (surely_blocks).
+            const int sides = corner_sides(sure_line, i);
+            if (sides == 4 || sides == -4) {
                 return false;
             }
-            if (surely_blocks(sure_line, GridPos{.col = col, .row = row})) {
+            if (sides != undecided) {
                 *sure = true;
                 return true;
             }

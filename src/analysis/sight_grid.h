@@ -59,7 +59,7 @@ public:
         const double dx = centres_x[b] - centres_x[a];
         const double dz = centres_z[b] - centres_z[a];
         return SureSegment{row1, col1, row2 - row1, col2 - col1, centres_x[a], centres_z[a], dx, dz,
-                           surely_clear_of_corners(dx, dz, half_width, sure_margin)};
+                           surely_clear_of_corners(dx, dz, clearance_per_length)};
     }
 
     // Whether `wall` (any cell, or no_wall) blocks the segment certainly, in
@@ -89,15 +89,6 @@ public:
         }
         const int sides = corner_sides(s, w);
         return sides != 4 && sides != -4 && sides != undecided;
-    }
-
-    // Whether the line passes the wall square of cell (row, col) with all four
-    // corners surely on one side: then no edge can block, in either direction
-    // (see wall_square_certainty).
-    bool surely_misses(const SureSegment& s, int32_t row, int32_t col) const
-    {
-        const int sides = corner_sides(s, index(row, col));
-        return sides == 4 || sides == -4;
     }
 
 private:
@@ -136,6 +127,7 @@ private:
     // How far from 0 and 1 an edge test's t and u must lie, worked out
     // nearly exactly, for its float result to be known.
     double sure_margin = 1.0;
+    double clearance_per_length = 0.0;
     std::vector<uint8_t> blocked;
     std::vector<float> centres_x;
     std::vector<float> centres_z;

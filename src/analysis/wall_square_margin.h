@@ -96,7 +96,11 @@ inline EdgeCertainty wall_square_certainty(const SightSegment& s, float cx, floa
 // at a u in [margin, 1 - margin] (as wall_square_certainty's corner check
 // shows), so when the caller knows the crossing lies well inside the
 // segment too, the square certainly blocks in both directions.
-inline double surely_clear_of_corners(double dx, double dz, float h, double margin)
+inline double corner_clearance_per_length(float h, double margin)
 {
-    return std::max(margin * (std::fabs(dx) + std::fabs(dz)) * 2.0 * double(h) * 1.001, 0.0002);
+    return margin * 2.0 * double(h) * 1.001;
+}
+inline double surely_clear_of_corners(double dx, double dz, double per_length)
+{
+    return std::max(per_length * (std::fabs(dx) + std::fabs(dz)), 0.0002);
 }
