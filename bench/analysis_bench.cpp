@@ -157,7 +157,8 @@ void TotalVisibility64Sources_Fast(benchmark::State& state)
     const auto sources = sample_sources();
     const int n = terrain->get_row_count();
     for (auto _ : state) {
-        // As compute_total_visibility does it: one sight scan per source.
+        // One sight scan per source, as compute_total_visibility does on
+        // maps too fine to count certain answers for both cells.
         const SightGrid grid(*terrain);
         int seen = 0;
         for (const auto& [r, c] : sources) {

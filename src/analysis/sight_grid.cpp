@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analysis/line_of_sight.h"
+#include "analysis/wall_square_margin.h"
 #include "world/terrain.h"
 
 SightGrid::SightGrid(const Terrain& terrain)
@@ -14,6 +15,10 @@ SightGrid::SightGrid(const Terrain& terrain)
 {
     const size_t count = size_t(rows) * size_t(cols);
     blocked.assign(count, 0);
+    square_low_x.assign(count, 0.0);
+    square_high_x.assign(count, 0.0);
+    square_low_z.assign(count, 0.0);
+    square_high_z.assign(count, 0.0);
     centres_x.assign(count, 0.0f);
     centres_z.assign(count, 0.0f);
     area_counts.assign(size_t(rows + 1) * size_t(cols + 1), 0);
@@ -26,18 +31,65 @@ SightGrid::SightGrid(const Terrain& terrain)
             const glm::vec3 centre = terrain.cell_to_world(row, col);
             centres_x[i] = centre.x;
             centres_z[i] = centre.z;
+            square_low_x[i] = centre.x - half_width;
+            square_high_x[i] = centre.x + half_width;
+            square_low_z[i] = centre.z - half_width;
+            square_high_z[i] = centre.z + half_width;
             in_row += blocked[i];
             area_counts[size_t(row + 1) * stride + size_t(col + 1)] =
                 area_counts[size_t(row) * stride + size_t(col + 1)] + in_row;
         }
     }
+    sure_margin = margin_for_reversal();
+    clearance_per_length = corner_clearance_per_length(half_width, sure_margin);
 }
 
-int32_t SightGrid::blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const
+double SightGrid::margin_for_reversal() const
 {
-    const size_t stride = size_t(cols + 1);
-    return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
-           area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
+    if (rows < 1 || cols < 1) {
+        return 0.0;
+    }
+    // Every |w| and |d| of an edge test is at most `extent`. The float n is
+    // (w.x * d.z) - (w.z * d.x) with w, both products and the difference
+    // rounded: at most 3 errors of 2^-24 relative on each product, so
+    // 6 * 2^-24 * extent^2; the reversed test adds at most 2 * 2^-24 *
+    // extent^2 where B - A was rounded (10 leaves room). m has fewer errors.
+    // The denominator q is 0 or a step between centres times the edge length,
+    // so the error of u is at most that over the least q, plus the rounding
+    // of the quotient. The margin is twice that bound and must stay well
+    // inside the hundredth of a cell that first_blocker's filters leave.
+    float low_x = centres_x[0], high_x = low_x, low_z = centres_z[0], high_z = low_z;
+    double step = 1e30;
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t col = 0; col < cols; ++col) {
+            const float x = centre_x(row, col);
+            const float z = centre_z(row, col);
+            low_x = std::min(low_x, x);
+            high_x = std::max(high_x, x);
+            low_z = std::min(low_z, z);
+            high_z = std::max(high_z, z);
+            if (row > 0) {
+                step = std::min(step, std::fabs(double(x) - double(centre_x(row - 1, col))));
+            }
+            if (col > 0) {
+                step = std::min(step, std::fabs(double(z) - double(centre_z(row, col - 1))));
+            }
+        }
+    }
+    if (rows == 1 && cols == 1) {
+        return 0.0;
+    }
+    const double extent = std::max(double(high_x) - double(low_x), double(high_z) - double(low_z)) + 4.0 * half_width;
+    const double least_q = 0.99 * step * 2.0 * double(half_width);
+    if (!(least_q > 0.0)) {
+        return 0.0;
+    }
+    const double error = 10.0 * 0x1p-24 * extent * extent / least_q + 0x1p-20;
+    const double margin = 2.0 * error;
+    // Crossings with walls in the rectangle lie at least 0.491 / (side - 1)
+    // from t = 0 and 1 (see surely_blocks).
+    const double side = double(std::max(rows, cols));
+    return margin <= 0.005 && margin <= 0.4 / side ? margin : 0.0;
 }
 
 bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
@@ -46,8 +98,14 @@ bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int3
 }
 
 GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
-                                 std::initializer_list<GridPos> hints) const
+                                 std::initializer_list<GridPos> hints, bool* sure) const
 {
+    if (sure != nullptr) {
+        *sure = sure_margin > 0.0;
+        if (!*sure) {
+            sure = nullptr;
+        }
+    }
     const int32_t row_low = std::min(row1, row2);
     const int32_t row_high = std::max(row1, row2);
     const int32_t col_low = std::min(col1, col2);
@@ -78,11 +136,48 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         const int64_t across = (row - row1) * dc - (col - col1) * dr;
         return across * across * 10000 <= near_squared_hundredths * length_squared;
     };
+    // With `sure` asked for, the nearly exact test decides wherever it is
+    // certain (the float test would give the same answer) and the float test
+    // the rest. Every wall tested must be certain to miss for a clear sight
+    // to count as certain, and a blocking wall certain to block.
+    const SureSegment sure_line = sure != nullptr ? sure_segment(row1, col1, row2, col2) : SureSegment{};
     auto blocks = [&](int32_t row, int32_t col) {
         const size_t i = index(row, col);
-        return blocked[i] && could_touch(row, col) &&
-               wall_square_blocks_facing_first(segment, centres_x[i], centres_z[i], half_width);
+        if (!blocked[i] || !could_touch(row, col)) {
+            return false;
+        }
+        if (sure != nullptr) {
+            // Every cell the walk looks at lies in the rectangle, where a
+            // square the line surely crosses surely blocks (surely_blocks).
+            const int sides = corner_sides(sure_line, i);
+            if (sides == 4 || sides == -4) {
+                return false;
+            }
+            if (sides != undecided) {
+                *sure = true;
+                return true;
+            }
+            switch (wall_square_certainty(segment, centres_x[i], centres_z[i], half_width, sure_margin)) {
+            case EdgeCertainty::blocks:
+                *sure = true;
+                return true;
+            case EdgeCertainty::misses:
+                return false;
+            case EdgeCertainty::unsure:
+                *sure = false;
+                break;
+            }
+        }
+        return wall_square_blocks_facing_first(segment, centres_x[i], centres_z[i], half_width);
     };
+    if (sure != nullptr) {
+        for (const GridPos hint : hints) {
+            if (surely_blocks(sure_line, hint)) {
+                *sure = true;
+                return hint;
+            }
+        }
+    }
 
     // Neighbouring segments from one start are mostly blocked by the same
     // wall, so the caller's guesses go first. Each is a blocked cell; it

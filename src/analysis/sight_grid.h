@@ -1,10 +1,12 @@
 #pragma once
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 #include "analysis/wall_square.h"
+#include "analysis/wall_square_margin.h"
 #include "world/grid_pos.h"
 
 class Terrain;
@@ -26,26 +28,114 @@ public:
 
     bool has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
 
+    // Whether first_blocker can tell certain answers (see wall_square_margin.h):
+    // false on maps too fine for the margin.
+    bool knows_reversals() const { return sure_margin > 0.0; }
+
     // The same test, answered as a wall whose square blocks the segment, or
     // no_wall (row -1) when the sight is clear. `hints` are cells to try
     // first, usually the blockers of neighbouring segments; any cell is
     // allowed, so whether the sight is clear never depends on them (which
     // blocking wall is named may).
     static constexpr GridPos no_wall{.col = -1, .row = -1};
+
+    // With `sure` given, it is set to whether the answer also holds, bit for
+    // bit, for the reversed test from (row2, col2) to (row1, col1): see
+    // wall_square_margin.h. It is false on maps too fine for the margin.
     GridPos first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
-                          std::initializer_list<GridPos> hints) const;
+                          std::initializer_list<GridPos> hints, bool* sure = nullptr) const;
+
+    // One segment prepared for surely_blocks.
+    struct SureSegment {
+        int32_t row1, col1, dr, dc;
+        double ax, az, dx, dz;
+        // How far off the line every corner must lie (see surely_clear_of_corners).
+        double clear;
+    };
+    SureSegment sure_segment(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
+    {
+        const size_t a = index(row1, col1);
+        const size_t b = index(row2, col2);
+        const double dx = centres_x[b] - centres_x[a];
+        const double dz = centres_z[b] - centres_z[a];
+        return SureSegment{row1, col1, row2 - row1, col2 - col1, centres_x[a], centres_z[a], dx, dz,
+                           surely_clear_of_corners(dx, dz, clearance_per_length)};
+    }
+
+    // Whether `wall` (any cell, or no_wall) blocks the segment certainly, in
+    // both directions: it is a wall in the rectangle and the line surely
+    // crosses its square (corner_sides). The crossing then lies well inside
+    // the segment: a wall in the rectangle differs from each end cell by a
+    // whole cell in a coordinate along which the segment moves, so its
+    // square stays 0.491 cells off that end there, and any crossing lies at
+    // a t of at least 0.491 / (side - 1) from 0 and 1, beyond the margin.
+    // (Nor can the line cross it behind either end: that would put the wall
+    // on the end cell.) False says nothing.
+    bool surely_blocks(const SureSegment& s, GridPos wall) const
+    {
+        if (wall.row < 0 || sure_margin <= 0.0) {
+            return false;
+        }
+        const int32_t wr = wall.row - s.row1;
+        const int32_t wc = wall.col - s.col1;
+        // Inside the rectangle: the same signs as the segment and no further.
+        if (int64_t(wr) * s.dr < 0 || int64_t(wc) * s.dc < 0 || std::abs(wr) > std::abs(s.dr) ||
+            std::abs(wc) > std::abs(s.dc)) {
+            return false;
+        }
+        const size_t w = index(wall.row, wall.col);
+        if (!blocked[w]) {
+            return false;
+        }
+        const int sides = corner_sides(s, w);
+        return sides != 4 && sides != -4 && sides != undecided;
+    }
 
 private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
+    double margin_for_reversal() const;
+    // For the square of cell i: the number of corners surely on the positive
+    // side of the line less those surely on the negative side (4 or -4: all
+    // on one side), or `undecided` when a corner lies too near the line.
+    int corner_sides(const SureSegment& s, size_t i) const
+    {
+        const double low_x = (square_low_x[i] - s.ax) * s.dz;
+        const double high_x = (square_high_x[i] - s.ax) * s.dz;
+        const double low_z = (square_low_z[i] - s.az) * s.dx;
+        const double high_z = (square_high_z[i] - s.az) * s.dx;
+        const double n[4] = {high_x - low_z, high_x - high_z, low_x - high_z, low_x - low_z};
+        int above = 0;
+        int below = 0;
+        for (const double v : n) {
+            above += v >= s.clear;
+            below += v <= -s.clear;
+        }
+        return above + below == 4 ? above - below : undecided;
+    }
+    static constexpr int undecided = 99;
     // Blocked cells in rows r0..r1 and columns c0..c1, bounds included.
-    int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const;
+    int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const
+    {
+        const size_t stride = size_t(cols + 1);
+        return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
+               area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
+    }
 
     int32_t rows = 0;
     int32_t cols = 0;
     float half_width = 0.0f;
+    // How far from 0 and 1 an edge test's t and u must lie, worked out
+    // nearly exactly, for its float result to be known.
+    double sure_margin = 1.0;
+    double clearance_per_length = 0.0;
     std::vector<uint8_t> blocked;
     std::vector<float> centres_x;
     std::vector<float> centres_z;
+    // The float corners of each cell's wall square, as the edge test has them.
+    std::vector<double> square_low_x;
+    std::vector<double> square_high_x;
+    std::vector<double> square_low_z;
+    std::vector<double> square_high_z;
     // (rows + 1) x (cols + 1): blocked cells above and left of each corner.
     std::vector<int32_t> area_counts;
 };
@@ -62,10 +152,38 @@ public:
     {
     }
 
-    bool sees(int32_t target_row, int32_t target_col)
+    bool sees(int32_t target_row, int32_t target_col, bool* sure = nullptr)
     {
         GridPos& above = by_column[size_t(target_col)];
-        const GridPos wall = grid.first_blocker(row, col, target_row, target_col, {previous, above});
+        if (sure != nullptr) {
+            // The quick way first: a recent blocker that certainly blocks
+            // this target too (the columns beside cover lines that slant).
+            const SightGrid::SureSegment segment = grid.sure_segment(row, col, target_row, target_col);
+            auto try_wall = [&](GridPos wall) {
+                if (!grid.surely_blocks(segment, wall)) {
+                    return false;
+                }
+                *sure = true;
+                previous = wall;
+                above = wall;
+                return true;
+            };
+            if (try_wall(previous) || (above != previous && try_wall(above))) {
+                return false;
+            }
+            const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
+            if (left != previous && left != above && try_wall(left)) {
+                return false;
+            }
+            const GridPos right =
+                size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
+            if (right != previous && right != above && right != left && try_wall(right)) {
+                return false;
+            }
+        }
+        // The quick way tried the hints already.
+        const GridPos wall = sure != nullptr ? grid.first_blocker(row, col, target_row, target_col, {}, sure)
+                                             : grid.first_blocker(row, col, target_row, target_col, {previous, above});
         if (wall.row < 0) {
             return true;
         }

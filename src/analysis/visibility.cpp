@@ -1,6 +1,8 @@
 #include "analysis/visibility.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "agents/agent.h"
 #include "analysis/analysis_events.h"
@@ -12,23 +14,46 @@ void compute_total_visibility(CellLayer<float>& layer)
     const SightGrid grid(*terrain);
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
+    std::vector<GridPos> open;
     for (int32_t row = rows - 1; row >= 0; --row) {
         for (int32_t col = 0; col < cols; ++col) {
-            if (grid.is_blocked(row, col)) {
-                continue;
+            if (!grid.is_blocked(row, col)) {
+                open.push_back(GridPos{.col = col, .row = row});
             }
-            SightFrom sight(grid, row, col);
-            int32_t seen = 0;
-            for (int32_t other_row = rows - 1; other_row >= 0; --other_row) {
-                for (int32_t other_col = 0; other_col < cols; ++other_col) {
-                    if ((other_row != row || other_col != col) && !grid.is_blocked(other_row, other_col) &&
-                        sight.sees(other_row, other_col)) {
-                        ++seen;
-                    }
+        }
+    }
+
+    // A pair is tested once in each direction, like the definition does,
+    // except that a test whose answer is certain for the reversed segment too
+    // (see wall_square_margin.h) counts for both cells. So each cell tests
+    // the cells after it, and of those before it only the ones whose test
+    // towards it was uncertain.
+    const size_t count = open.size();
+    std::vector<int32_t> seen(count, 0);
+    std::vector<std::vector<uint32_t>> uncertain_from(count);
+    for (size_t p = 0; p < count; ++p) {
+        const GridPos from = open[p];
+        SightFrom sight(grid, from.row, from.col);
+        if (!grid.knows_reversals()) {
+            for (size_t q = 0; q < count; ++q) {
+                seen[p] += q != p && sight.sees(open[q].row, open[q].col);
+            }
+        } else {
+            for (const uint32_t q : uncertain_from[p]) {
+                seen[p] += sight.sees(open[q].row, open[q].col);
+            }
+            for (size_t q = p + 1; q < count; ++q) {
+                bool sure = false;
+                const int32_t visible = sight.sees(open[q].row, open[q].col, &sure);
+                seen[p] += visible;
+                if (sure) {
+                    seen[q] += visible;
+                } else {
+                    uncertain_from[q].push_back(uint32_t(p));
                 }
             }
-            layer.set_value(row, col, std::min(float(seen) * 0.00625f, 1.0f));
         }
+        layer.set_value(from.row, from.col, std::min(float(seen[p]) * 0.00625f, 1.0f));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/agent_vision.h"
 #include "analysis/enemy_agent.h"
@@ -153,6 +154,61 @@ TEST_F(AnalysisDifferentialTest, LargerMapsAndTheDoorMapGiveTheSameValues)
 
     ASSERT_TRUE(terrain->change_map(uint32_t(terrain->get_builtin_map_number())));
     compare_all("the door-and-plate map", false);
+}
+
+// Maps whose walls lie on diagonals put many sight lines through square
+// corners, where rounding decides. A test that calls its answer certain must
+// give the literal answer in both directions, and total visibility, which
+// keeps certain answers for the reverse direction, must match the literal one.
+TEST_F(AnalysisDifferentialTest, CertainAnswersHoldBothWaysOnDiagonalWalls)
+{
+    int uncertain = 0;
+    int certain = 0;
+    for (int seed = 0; seed < 12; ++seed) {
+        const int n = 12 + seed % 3 * 6;
+        std::vector<std::string> rows = random_map(random, n, 0.04 * (seed % 4));
+        const int every = 3 + seed % 3;
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c) {
+                if ((seed % 2 ? r + c : r - c + n) % every == 0 && std::bernoulli_distribution(0.5)(random)) {
+                    rows[size_t(r)][size_t(c)] = '#';
+                }
+            }
+        }
+        start(rows);
+        const SightGrid grid(*terrain);
+        for (int r1 = 0; r1 < n; ++r1) {
+            for (int c1 = 0; c1 < n; ++c1) {
+                SightFrom sight(grid, r1, c1);
+                for (int r2 = n - 1; r2 >= 0; --r2) {
+                    for (int c2 = 0; c2 < n; ++c2) {
+                        if (terrain->is_blocked(r1, c1) || terrain->is_blocked(r2, c2) || (r1 == r2 && c1 == c2)) {
+                            continue;
+                        }
+                        bool sure = false;
+                        const bool seen = sight.sees(r2, c2, &sure);
+                        ASSERT_EQ(seen, literal::has_line_of_sight(r1, c1, r2, c2))
+                            << r1 << "," << c1 << " to " << r2 << "," << c2 << ", seed " << seed;
+                        if (sure) {
+                            ++certain;
+                            ASSERT_EQ(seen, literal::has_line_of_sight(r2, c2, r1, c1))
+                                << "reversed " << r1 << "," << c1 << " to " << r2 << "," << c2 << ", seed " << seed;
+                        } else {
+                            ++uncertain;
+                        }
+                    }
+                }
+            }
+        }
+        CellLayer<float>& visibility = terrain->total_visibility_layer;
+        scramble(visibility);
+        CellLayer<float> expected = visibility;
+        compute_total_visibility(visibility);
+        literal::compute_total_visibility(expected);
+        expect_same_bits(visibility, expected, "total visibility, diagonal walls, seed " + std::to_string(seed));
+    }
+    EXPECT_GT(uncertain, 0) << "sight lines through square corners are left to the float test both ways";
+    EXPECT_GT(certain, uncertain) << "most answers are certain";
 }
 
 } // namespace
