@@ -50,6 +50,11 @@ void L_CheckMouseClick::on_update(float)
     complete(SUCCESS);
 }
 
+bool walk_to_target(const BehaviorNode& node, const glm::vec3& target, float dt)
+{
+    return node.get_agent()->move_toward(target, dt);
+}
+
 void L_MoveToFurthestAgent::on_enter()
 {
     float best = 1.1754944e-38f;
@@ -74,24 +79,10 @@ void L_MoveToFurthestAgent::on_enter()
     start(*this);
 }
 
-void L_MoveToFurthestAgent::on_update(float dt)
-{
-    if (agent->move_toward(target, dt)) {
-        complete(SUCCESS);
-    }
-}
-
 void L_MoveToMouseClick::on_enter()
 {
     target = agent->get_blackboard().get_value<glm::vec3>(board_keys::click_position);
     start(*this);
-}
-
-void L_MoveToMouseClick::on_update(float dt)
-{
-    if (agent->move_toward(target, dt)) {
-        complete(SUCCESS);
-    }
 }
 
 void L_MoveToRandomPosition::on_enter()
@@ -102,9 +93,3 @@ void L_MoveToRandomPosition::on_enter()
     start(*this);
 }
 
-void L_MoveToRandomPosition::on_update(float dt)
-{
-    if (agent->move_toward(target, dt)) {
-        complete(SUCCESS);
-    }
-}

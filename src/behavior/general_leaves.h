@@ -21,31 +21,35 @@ public:
 };
 
 // The three moving leaves walk to a target fixed on entry and succeed there.
-class L_MoveToFurthestAgent : public BaseNode<L_MoveToFurthestAgent> {
+// Moves the node's agent toward `target` for `dt`; true on arrival.
+bool walk_to_target(const BehaviorNode& node, const glm::vec3& target, float dt);
+
+template <class T>
+class MoveToTargetLeaf : public BaseNode<T> {
 public:
-    void on_enter() override;
-    void on_update(float dt) override;
+    void on_update(float dt) override
+    {
+        if (walk_to_target(*this, target, dt)) {
+            this->complete(SUCCESS);
+        }
+    }
     const glm::vec3& get_target() const { return target; }
 
-private:
+protected:
     glm::vec3 target{0.0f};
 };
 
-class L_MoveToMouseClick : public BaseNode<L_MoveToMouseClick> {
+class L_MoveToFurthestAgent : public MoveToTargetLeaf<L_MoveToFurthestAgent> {
 public:
     void on_enter() override;
-    void on_update(float dt) override;
-
-private:
-    glm::vec3 target{0.0f};
 };
 
-class L_MoveToRandomPosition : public BaseNode<L_MoveToRandomPosition> {
+class L_MoveToMouseClick : public MoveToTargetLeaf<L_MoveToMouseClick> {
 public:
     void on_enter() override;
-    void on_update(float dt) override;
-    const glm::vec3& get_target() const { return target; }
+};
 
-private:
-    glm::vec3 target{0.0f};
+class L_MoveToRandomPosition : public MoveToTargetLeaf<L_MoveToRandomPosition> {
+public:
+    void on_enter() override;
 };

@@ -10,7 +10,6 @@
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 #include "music/music_inputs.h"
-#include "pathfinding/astar_pather.h"
 #include "pathfinding/scene/path_tester.h"
 #include "pathfinding/scene/pathing_events.h"
 #include "planning/htn_planner.h"
@@ -36,13 +35,6 @@ constexpr const char* banner =
 
 // The celebration tiles are the hidden plates of the rows below this one.
 constexpr int32_t celebration_rows = 5;
-
-// The cell of a world point as the scene computes it: truncated, scaled by the row count.
-GridPos cell_of(float x, float z)
-{
-    const float rows = static_cast<float>(terrain->get_row_count());
-    return {.col = static_cast<int32_t>((z * 0.01f) * rows), .row = static_cast<int32_t>((x * 0.01f) * rows)};
-}
 
 void configure_midi_channels()
 {
@@ -161,20 +153,14 @@ void ProjectFinal::show_celebration_tiles(bool shown)
     }
 }
 
-GridPos ProjectFinal::agent_cell() const
-{
-    const glm::vec3 position = agent->get_position();
-    return cell_of(position.x, position.z);
-}
-
 void ProjectFinal::update()
 {
     ui->update();
 
-    const GridPos cell = agent_cell();
-    show_celebration_tiles(cell.col == exit_cell.col && cell.row >= 6 && cell.row <= exit_cell.row);
-
     const glm::vec3 position = agent->get_position();
+    const GridPos cell = terrain->world_to_cell_scaled_first(position);
+    show_celebration_tiles(cell.col == exit_cell.col && cell.row >= exit_zone_first_row && cell.row <= exit_cell.row);
+
     const HTNPlanner* planner = FindHTNPlanner();
     UpdateMusicInputs(position.x, position.z, terrain->get_row_count(), terrain->get_column_count(),
                       planner ? static_cast<int>(planner->plan.size()) : 0);
@@ -198,7 +184,7 @@ void ProjectFinal::on_left_click()
     if (!hit.hit) {
         return;
     }
-    const GridPos cell = cell_of(hit.point.x, hit.point.z);
+    const GridPos cell = terrain->world_to_cell_scaled_first(hit.point);
     if (!terrain->is_on_map(cell) || terrain->walls_layer.get_value(cell.row, cell.col) ||
         is_closed_door(terrain->tile_type_layer.get_value(cell.row, cell.col))) {
         return;

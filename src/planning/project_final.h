@@ -27,6 +27,8 @@ public:
 
     static constexpr int puzzle_map = 7;
     static constexpr GridPos exit_cell{.col = 39, .row = 8};
+    // The exit zone: the exit's column, from this row up to the exit's.
+    static constexpr int32_t exit_zone_first_row = 6;
 
 private:
     void create_own_systems() override;
@@ -37,7 +39,6 @@ private:
     void bind_inputs();
     void hide_celebration_tiles();
     void show_celebration_tiles(bool shown);
-    GridPos agent_cell() const;
 
     PlayerPathingAgent* agent = nullptr; // owned by the agent system
     bool tests_running = false;

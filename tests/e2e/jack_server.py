@@ -2,11 +2,12 @@
 MIDI input, so the program's MIDI port 0 leads to a recorder."""
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import time
 
-from window_e2e import Failure, retry
+from window_e2e import Failure, retry, stop_processes
 
 
 class JackServer:
@@ -48,11 +49,6 @@ class JackServer:
         return found
 
     def close(self):
-        for process in (self.dump, self.server):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        stop_processes(self.dump, self.server)
+        shutil.rmtree(self.folder, ignore_errors=True)
         time.sleep(0.2)

@@ -88,13 +88,18 @@ class Display:
         retry(lambda: self.xdotool("get_desktop")[0] == 0, "openbox did not start")
 
     def close(self):
-        for process in (self.window_manager, self.server):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        stop_processes(self.window_manager, self.server)
+
+
+def stop_processes(*processes):
+    """Ends each process still running, politely first; None entries are skipped."""
+    for process in processes:
+        if process and process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
 
 
 def leaks_of_our_own(lines):
