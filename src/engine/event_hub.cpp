@@ -38,13 +38,13 @@ void ScopedSubscription::end()
 
 void EventHub::subscribe(Event event, Callback callback)
 {
-    lists[static_cast<size_t>(event)].push_back({next_id++, std::move(callback)});
+    lists[static_cast<size_t>(event)].push_back({next_id++, std::make_shared<const Callback>(std::move(callback))});
 }
 
 ScopedSubscription EventHub::subscribe_scoped(Event event, Callback callback)
 {
     const uint64_t id = next_id++;
-    lists[static_cast<size_t>(event)].push_back({id, std::move(callback)});
+    lists[static_cast<size_t>(event)].push_back({id, std::make_shared<const Callback>(std::move(callback))});
     return ScopedSubscription(this, event, id);
 }
 
@@ -54,10 +54,9 @@ void EventHub::publish(Event event)
     ++publishing;
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
-        if (list[i].callback) {
-            // A copy: the callback may end its own subscription while it runs.
-            Callback callback = list[i].callback;
-            callback();
+        // Held here: the callback may end its own subscription while it runs.
+        if (const std::shared_ptr<const Callback> callback = list[i].callback) {
+            (*callback)();
         }
     }
     if (--publishing == 0) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum class Event {
@@ -64,7 +65,9 @@ private:
     friend class ScopedSubscription;
     struct Entry {
         uint64_t id;
-        Callback callback; // empty once ended during a publish
+        // Shared so a publish can hold the callback it runs without copying it;
+        // null once ended during a publish.
+        std::shared_ptr<const Callback> callback;
     };
     void unsubscribe(Event event, uint64_t id);
 
