@@ -40,9 +40,16 @@ public:
     // The caller guarantees a cell on the map.
     T get_value(int32_t row, int32_t col) const { return values[index(row, col)].value; }
     T get_value(GridPos pos) const { return get_value(pos.row, pos.col); }
+    // Writing the value a cell already holds changes nothing, the revision
+    // included, so a scene may restate cells every update without making the
+    // pather take the map again.
     void set_value(int32_t row, int32_t col, const T& value)
     {
-        values[index(row, col)].value = value;
+        T& cell = values[index(row, col)].value;
+        if (cell == value) {
+            return;
+        }
+        cell = value;
         revision.value = next_layer_revision();
     }
     void set_value(GridPos pos, const T& value) { set_value(pos.row, pos.col, value); }

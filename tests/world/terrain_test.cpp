@@ -138,10 +138,14 @@ TEST_F(TerrainTest, BlockingRevisionChangesWithEveryWallOrDoorChange)
     t.pathfinding_layer.set_value(3, 3, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)); // painting blocks nothing
     t.occupancy_layer.set_value(3, 3, 0.5f);
     EXPECT_FALSE(changed());
-    t.walls_layer.set_value(3, 3, true);
+    t.walls_layer.set_value(3, 3, !t.walls_layer.get_value(3, 3));
     EXPECT_TRUE(changed());
     t.tile_type_layer.set_value(37, 17, BLUE_DOOR_OPEN);
     EXPECT_TRUE(changed());
+    // Restating what a cell holds (the Final Project does every update) is no change.
+    t.walls_layer.set_value(3, 3, t.walls_layer.get_value(3, 3));
+    t.tile_type_layer.set_value(37, 17, BLUE_DOOR_OPEN);
+    EXPECT_FALSE(changed());
     t.tile_type_layer.for_each_value([](TileType&) {}); // may have opened or closed doors
     EXPECT_TRUE(changed());
     t.tile_type_layer.set_enabled(false);
