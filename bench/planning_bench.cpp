@@ -99,7 +99,7 @@ void plan_from(benchmark::State& state, GridPos cell)
     for (auto _ : state) {
         benchmark::DoNotOptimize(planner.PlanPuzzle(position));
     }
-    state.counters["plan_steps"] = double(planner.plan.size());
+    state.counters["plan_steps"] = double(planner.GetPlan().size());
 }
 
 void BM_PlanPuzzle_StartState(benchmark::State& state)

@@ -3,8 +3,8 @@
 // the output folder.
 #include <rapidjson/document.h>
 
-#include "files/path_tests/path_test_file.h"
-#include "files/path_tests/results_file.h"
+#include "path_testing/path_test_file.h"
+#include "path_testing/results_file.h"
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,5 +1,5 @@
 // "Speed.txt": any bytes give the pairs or a refusal that leaves no pairs.
-#include "files/path_tests/speed_file.h"
+#include "path_testing/speed_file.h"
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,7 +4,7 @@
 
 #include "planning/narration.h"
 #include "planning/plan_listing.h"
-#include "planning/player_pathing_agent.h"
+#include "planning/plan_executor.h"
 #include "planning/puzzle_domain.h"
 #include "world/terrain.h"
 
@@ -62,8 +62,8 @@ std::optional<GridPos> HTNPlanner::ExecuteNextTask()
     const std::optional<GridPos> target = tfd_cpp::PlanStepCell(plan.front());
     if (target) {
         narrate(tfd_cpp::PlanStepLine(plan.front().task.name, *target));
-        if (agent) {
-            agent->move_to(terrain->cell_to_world(*target));
+        if (executor) {
+            executor->move_to(terrain->cell_to_world(*target));
         }
     }
     plan.erase(plan.begin());
@@ -83,7 +83,7 @@ void HTNPlanner::PublishPrediction()
         predictions.push_back(no_prediction);
     }
     // The planner's agent walks to entry 1; a human is predicted to head for entry 0.
-    const bool planner_steers = agent && agent->has_htn_control();
+    const bool planner_steers = executor && executor->has_htn_control();
     const GridPos candidate = planner_steers ? predictions[1] : predictions[0];
     const GridPos reference = planner_steers ? predictions[2] : predictions[1];
     if (candidate == reference) {

@@ -10,7 +10,7 @@
 #include "planning/tfd_records.h"
 #include "world/grid_pos.h"
 
-class PlayerPathingAgent;
+class PlanExecutor;
 
 // Plans the door-and-plate puzzle from the player agent's cell, executes the
 // plan one step at a time on the agent and announces where the player is
@@ -29,21 +29,41 @@ public:
     // Hands the current prediction to the listener, unless it repeats the one before.
     void PublishPrediction();
 
+    // The agent that carries the plan out; the agent attaches and detaches
+    // itself (null: none). Not owned.
+    void SetExecutor(PlanExecutor* executor) { this->executor = executor; }
+    const PlanExecutor* GetExecutor() const { return executor; }
+    void SetPredictionListener(std::function<void(std::optional<GridPos>)> listener)
+    {
+        predictionListener = std::move(listener);
+    }
+
     // More entries than the three ever read are dropped from the back.
     static constexpr size_t max_predictions = 8;
     static constexpr GridPos no_prediction{.col = -1, .row = -1};
 
-    tfd_cpp::Plan plan;             // remaining steps, next first
-    tfd_cpp::PlanningDomain domain; // of the last planning run
-    tfd_cpp::State state;
-    tfd_cpp::Task rootTask;
-    PlayerPathingAgent* agent = nullptr; // not owned; attached by the scene
-    std::deque<GridPos> predictions;     // newest first; (-1, -1) means none
-    std::function<void(std::optional<GridPos>)> predictionListener;
-    std::string planText; // the steps as the interface shows them
+    // Remaining steps, next first.
+    const tfd_cpp::Plan& GetPlan() const { return plan; }
+    // The problem of the last planning run.
+    const tfd_cpp::PlanningDomain& GetDomain() const { return domain; }
+    const tfd_cpp::State& GetState() const { return state; }
+    const tfd_cpp::Task& GetRootTask() const { return rootTask; }
+    // Newest first; (-1, -1) means none.
+    const std::deque<GridPos>& GetPredictions() const { return predictions; }
+    // The steps as the interface shows them.
+    const std::string& GetPlanText() const { return planText; }
 
 private:
     void push_prediction(GridPos cell);
+
+    tfd_cpp::Plan plan;
+    tfd_cpp::PlanningDomain domain;
+    tfd_cpp::State state;
+    tfd_cpp::Task rootTask;
+    PlanExecutor* executor = nullptr;
+    std::deque<GridPos> predictions;
+    std::function<void(std::optional<GridPos>)> predictionListener;
+    std::string planText;
 };
 
 // Creates the planner on first use.

@@ -51,9 +51,14 @@ PlayerPathingAgent::PlayerPathingAgent(uint64_t id) : AStarAgent(id)
 PlayerPathingAgent::~PlayerPathingAgent()
 {
     // The planner outlives the agent; it must not keep steering a removed one.
-    if (HTNPlanner* planner = FindHTNPlanner(); planner && planner->agent == this) {
-        planner->agent = nullptr;
+    if (HTNPlanner* planner = FindHTNPlanner(); planner && planner->GetExecutor() == this) {
+        planner->SetExecutor(nullptr);
     }
+}
+
+void PlayerPathingAgent::attach_to_planner()
+{
+    GetHTNPlanner().SetExecutor(this);
 }
 
 PlayerPathingAgent* create_player_pathing_agent(AgentSystem& system)

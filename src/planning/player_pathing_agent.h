@@ -2,6 +2,7 @@
 #include <string>
 
 #include "agents/astar_agent.h"
+#include "planning/plan_executor.h"
 #include "world/grid_pos.h"
 #include "world/tile_type.h"
 
@@ -14,10 +15,15 @@ inline constexpr GridPos puzzle_start_cell{.col = 14, .row = 2};
 // move_to) or by the HTN planner, one plan step at a time. Stepping onto a
 // plate toggles the doors of its colour in the live map; under human control
 // the agent replans on every new cell to predict where the player goes.
-class PlayerPathingAgent : public AStarAgent {
+class PlayerPathingAgent : public AStarAgent, public PlanExecutor {
 public:
     explicit PlayerPathingAgent(uint64_t id);
+    // Detaches from the planner if it still steers this agent.
     ~PlayerPathingAgent() override;
+
+    // Makes this agent the one the planner's steps move; the agent keeps the
+    // link and ends it when it goes.
+    void attach_to_planner();
 
     // Every position change: presses a plate on entering it (toggling its
     // doors and re-requesting the path once per door cell that closes) and
@@ -27,11 +33,11 @@ public:
 
     // A path request without announcing it; drops the first waypoint when the
     // search finished at once.
-    virtual void move_to(const glm::vec3& target);
+    void move_to(const glm::vec3& target) override;
 
     // Human <-> planner; takes effect in the next update. Returns the new state.
     bool toggle_control();
-    bool has_htn_control() const { return htnControl; }
+    bool has_htn_control() const override { return htnControl; }
     // "Human Player" or "HTN Planner".
     const std::string& get_control_label() const { return controlLabel; }
 

@@ -10,8 +10,8 @@
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 #include "music/music_inputs.h"
-#include "pathfinding/scene/path_tester.h"
-#include "pathfinding/scene/pathing_events.h"
+#include "path_testing/path_tester.h"
+#include "path_testing/pathing_events.h"
 #include "planning/htn_planner.h"
 #include "planning/player_pathing_agent.h"
 #include "rendering/renderer.h"
@@ -87,11 +87,10 @@ void ProjectFinal::release_own_systems()
 bool ProjectFinal::finalize()
 {
     agent = create_player_pathing_agent(*agents);
-    HTNPlanner& planner = GetHTNPlanner();
-    planner.agent = agent;
-    planner.predictionListener = [](std::optional<GridPos> cell) {
+    agent->attach_to_planner();
+    GetHTNPlanner().SetPredictionListener([](std::optional<GridPos> cell) {
         OnPrediction(cell ? std::optional<MusicCell>(MusicCell{cell->col, cell->row}) : std::nullopt);
-    };
+    });
     path_tester->set_agent(agent);
 
     build_interface();
@@ -163,7 +162,7 @@ void ProjectFinal::update()
 
     const HTNPlanner* planner = FindHTNPlanner();
     UpdateMusicInputs(position.x, position.z, terrain->get_row_count(), terrain->get_column_count(),
-                      planner ? static_cast<int>(planner->plan.size()) : 0);
+                      planner ? static_cast<int>(planner->GetPlan().size()) : 0);
     GetMusicGenerator().Update();
 
     if (tests_running) {

@@ -6,7 +6,7 @@
 #include "analysis/project_three.h"
 #include "behavior/project_one.h"
 #include "engine/log.h"
-#include "pathfinding/scene/project_two.h"
+#include "project_two/project_two.h"
 #include "planning/project_final.h"
 
 namespace {

@@ -14,9 +14,9 @@ protected:
     // Every prediction the planner publishes; (-1, -1) stands for "none".
     void listen()
     {
-        GetHTNPlanner().predictionListener = [this](std::optional<GridPos> cell) {
+        GetHTNPlanner().SetPredictionListener([this](std::optional<GridPos> cell) {
             published.push_back(cell.value_or(GridPos{.col = -1, .row = -1}));
-        };
+        });
     }
     glm::vec3 centre(int32_t row, int32_t col) const { return terrain->cell_to_world(row, col); }
     static int occurrences(const std::string& text, const std::string& part)
@@ -113,12 +113,12 @@ TEST_F(PlayerPathingAgentTest, FirstUpdatePlansOnceFromTheStartCell)
                                   "MoveTo r 36 c 25\nBLUE PLATE\n\nMoveTo r 35 c 14\nYELLOW PLATE\n\n"
                                   "MoveTo r 8 c 39\nEXIT\n\n";
     const std::string log = output();
-    EXPECT_EQ(GetHTNPlanner().planText, plan_text);
+    EXPECT_EQ(GetHTNPlanner().GetPlanText(), plan_text);
     EXPECT_EQ(log.rfind("Total-forward Decomposition Algorithm: Single Door Plate Puzzle\nTryToPlan for: ReachGoal\n", 0), 0u);
     EXPECT_NE(log.find("TFD found solution plan for Single Door Plate Puzzle.\n" + plan_text + "\n"), std::string::npos);
     EXPECT_EQ(occurrences(log, "TryToPlan for:"), 1);
     EXPECT_EQ(published, (std::vector<GridPos>{cell(31, 29)}));
-    EXPECT_EQ(GetHTNPlanner().predictions.front(), cell(31, 29));
+    EXPECT_EQ(GetHTNPlanner().GetPredictions().front(), cell(31, 29));
 
     player->update(0.016f);
     EXPECT_EQ(output(), "") << "no replanning on the same cell";
@@ -139,7 +139,7 @@ TEST_F(PlayerPathingAgentTest, HumanControlReplansOnEveryNewCell)
                                "Total-forward Decomposition Algorithm: Single Door Plate Puzzle\n"),
               3);
     EXPECT_EQ(occurrences(log, "TryToPlan for: ReachGoal"), 3);
-    EXPECT_EQ(GetHTNPlanner().plan.size(), 5u) << "a human's agent never executes a step";
+    EXPECT_EQ(GetHTNPlanner().GetPlan().size(), 5u) << "a human's agent never executes a step";
 }
 
 TEST_F(PlayerPathingAgentTest, SpaceHandsOverAndBackAbandoningThePath)
@@ -155,9 +155,9 @@ TEST_F(PlayerPathingAgentTest, SpaceHandsOverAndBackAbandoningThePath)
     HTNPlanner& planner = GetHTNPlanner();
     EXPECT_EQ(player->get_query().goal, centre(31, 29)) << "the first step is executed at once";
     EXPECT_TRUE(player->is_request_in_progress());
-    EXPECT_EQ(planner.plan.size(), 4u);
-    EXPECT_EQ(planner.predictions[0], cell(8, 11));
-    EXPECT_EQ(planner.predictions[1], cell(31, 29));
+    EXPECT_EQ(planner.GetPlan().size(), 4u);
+    EXPECT_EQ(planner.GetPredictions()[0], cell(8, 11));
+    EXPECT_EQ(planner.GetPredictions()[1], cell(31, 29));
     // The new plan announces (31, 29) again; the execution repeats it and stays quiet.
     EXPECT_EQ(published, (std::vector<GridPos>{cell(31, 29), cell(31, 29)}));
     const std::string log = output();
@@ -172,7 +172,7 @@ TEST_F(PlayerPathingAgentTest, SpaceHandsOverAndBackAbandoningThePath)
     EXPECT_FALSE(player->is_request_in_progress());
     EXPECT_TRUE(player->get_query().path.empty());
     EXPECT_EQ(player->get_position(), stopped_at);
-    EXPECT_EQ(planner.plan.size(), 4u) << "no step is executed under human control";
+    EXPECT_EQ(planner.GetPlan().size(), 4u) << "no step is executed under human control";
 }
 
 TEST_F(PlayerPathingAgentTest, PredictionsArePublishedOnlyWhenTheyChange)
@@ -201,13 +201,13 @@ TEST_F(PlayerPathingAgentTest, ExecutingTheLastStepKeepsAnnouncingItsTarget)
     player->toggle_control();
     HTNPlanner& planner = GetHTNPlanner();
     ASSERT_TRUE(planner.PlanPuzzle(player->get_position()));
-    ASSERT_EQ(planner.plan.size(), 1u);
+    ASSERT_EQ(planner.GetPlan().size(), 1u);
     output();
 
     EXPECT_EQ(planner.ExecuteNextTask(), cell(8, 39));
     EXPECT_EQ(output(), "Attempting to execute next task of the plan.\nMoveTo row 8 col 39 NO TILE\n");
-    EXPECT_EQ(planner.predictions[0], cell(-1, -1));
-    EXPECT_EQ(planner.predictions[1], cell(8, 39));
+    EXPECT_EQ(planner.GetPredictions()[0], cell(-1, -1));
+    EXPECT_EQ(planner.GetPredictions()[1], cell(8, 39));
     EXPECT_EQ(published, (std::vector<GridPos>{cell(8, 39)}));
     EXPECT_EQ(player->get_query().goal, centre(8, 39));
 
@@ -224,19 +224,19 @@ TEST_F(PlayerPathingAgentTest, PredictionHistoryStaysBounded)
     for (int i = 0; i < 40; ++i) {
         planner.PlanPuzzle(player->get_position());
     }
-    EXPECT_EQ(planner.predictions.size(), HTNPlanner::max_predictions);
+    EXPECT_EQ(planner.GetPredictions().size(), HTNPlanner::max_predictions);
     EXPECT_GE(HTNPlanner::max_predictions, 3u);
-    EXPECT_EQ(planner.predictions[2], cell(31, 29));
+    EXPECT_EQ(planner.GetPredictions()[2], cell(31, 29));
     EXPECT_EQ(published.size(), 1u);
 }
 
 TEST_F(PlayerPathingAgentTest, RemovedAgentIsDetachedFromThePlanner)
 {
     PlayerPathingAgent* player = player_at(puzzle_start_cell);
-    ASSERT_EQ(GetHTNPlanner().agent, player);
+    ASSERT_EQ(GetHTNPlanner().GetExecutor(), static_cast<const PlanExecutor*>(player));
     agents->destroy_agent(player);
     agents->update(0.016f);
-    EXPECT_EQ(GetHTNPlanner().agent, nullptr);
+    EXPECT_EQ(GetHTNPlanner().GetExecutor(), nullptr);
 }
 
 } // namespace

@@ -28,9 +28,9 @@ TEST_F(SolveTest, PlannerLeadsTheAgentFromTheStartCellToTheExit)
                !player->is_request_in_progress();
     };
     int updates = 0;
-    for (; updates < 100000 && !(planner.plan.empty() && arrived()); ++updates) {
+    for (; updates < 100000 && !(planner.GetPlan().empty() && arrived()); ++updates) {
         agents->update(1.0f / 60.0f);
-        doors_when_left.try_emplace(planner.plan.size(), ReadDoorStates());
+        doors_when_left.try_emplace(planner.GetPlan().size(), ReadDoorStates());
     }
     RecordProperty("updates", updates);
     ASSERT_TRUE(arrived()) << "after " << updates << " updates the agent stands on "
@@ -50,8 +50,8 @@ TEST_F(SolveTest, PlannerLeadsTheAgentFromTheStartCellToTheExit)
     EXPECT_EQ(doors_when_left.at(1), open({PURPLE, RED, BLUE})) << "setting out for the yellow plate";
     EXPECT_EQ(doors_when_left.at(0), open({PURPLE, RED, BLUE, YELLOW})) << "setting out for the exit";
     EXPECT_EQ(ReadDoorStates(), open({PURPLE, RED, BLUE, YELLOW}));
-    EXPECT_EQ(planner.predictions[1], cell(8, 39));
-    EXPECT_EQ(planner.predictions[0], cell(-1, -1));
+    EXPECT_EQ(planner.GetPredictions()[1], cell(8, 39));
+    EXPECT_EQ(planner.GetPredictions()[0], cell(-1, -1));
 }
 
 } // namespace

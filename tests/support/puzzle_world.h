@@ -64,7 +64,7 @@ protected:
     {
         PlayerPathingAgent* player = create_player_pathing_agent(*agents);
         player->set_position(terrain->cell_to_world(cell));
-        GetHTNPlanner().agent = player;
+        player->attach_to_planner();
         output();
         return player;
     }

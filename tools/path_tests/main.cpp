@@ -7,8 +7,8 @@
 #include "engine/log.h"
 #include "files/serialization_system.h"
 #include "pathfinding/path_query.h"
-#include "pathfinding/scene/path_test_session.h"
-#include "pathfinding/scene/path_tester.h"
+#include "project_two/path_test_session.h"
+#include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pathfinding/scene/pathing_events.h"
+#include "path_testing/pathing_events.h"
 
 #include "engine/event_hub.h"
 #include "engine/time_tracker.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/path_tests/speed_file.h"
+#include "path_testing/speed_file.h"
 #include "support/scratch_folder.h"
 
 namespace {

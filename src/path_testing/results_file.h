@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/path_tests/path_test_records.h"
+#include "path_testing/path_test_records.h"
 
 // The results document of a run: an array with one object per test file run,
 // pretty-printed with four-space indentation. "Failed", "Visual Tests" and

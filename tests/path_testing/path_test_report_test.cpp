@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pathfinding/scene/path_tester.h"
+#include "path_testing/path_tester.h"
 
 namespace {
 

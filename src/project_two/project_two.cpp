@@ -1,4 +1,4 @@
-#include "pathfinding/scene/project_two.h"
+#include "project_two/project_two.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "pathfinding/astar_pather.h"
-#include "pathfinding/scene/path_tester.h"
-#include "pathfinding/scene/pathing_events.h"
+#include "path_testing/path_tester.h"
+#include "path_testing/pathing_events.h"
 #include "rendering/renderer.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"

@@ -1,10 +1,10 @@
-#include "files/path_tests/speed_file.h"
+#include "path_testing/speed_file.h"
 
 #include <string>
 
 #include "engine/log.h"
 #include "files/json_helpers.h"
-#include "files/path_tests/path_test_file.h"
+#include "path_testing/path_test_file.h"
 
 bool read_speed_file(const std::filesystem::path& path, std::vector<SpeedPair>& pairs)
 {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/path_tests/path_test_records.h"
+#include "path_testing/path_test_records.h"
 
 class AStarAgent;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/path_tests/path_test_file.h"
+#include "path_testing/path_test_file.h"
 #include "support/scratch_folder.h"
 
 namespace {

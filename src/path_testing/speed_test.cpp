@@ -10,7 +10,7 @@
 #include "engine/log.h"
 #include "files/json_helpers.h"
 #include "files/timestamp.h"
-#include "pathfinding/scene/path_tester.h"
+#include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
 namespace {

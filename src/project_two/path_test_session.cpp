@@ -1,9 +1,9 @@
-#include "pathfinding/scene/path_test_session.h"
+#include "project_two/path_test_session.h"
 
 #include "engine/event_hub.h"
 #include "engine/input.h"
 #include "pathfinding/astar_pather.h"
-#include "pathfinding/scene/project_two.h"
+#include "project_two/project_two.h"
 
 bool open_path_test_session()
 {

@@ -4,7 +4,7 @@
 
 #include <rapidjson/document.h>
 
-#include "files/path_tests/path_test_records.h"
+#include "path_testing/path_test_records.h"
 
 // Reads one path test file: {"Name", "Settings", "Expected Results"}. Every
 // member is tried even after a failure, so one file can report several

@@ -1,4 +1,4 @@
-#include "pathfinding/scene/path_tester.h"
+#include "path_testing/path_tester.h"
 
 #include <array>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "engine/log.h"
 #include "files/file_problem.h"
 #include "files/folder_listing.h"
-#include "files/path_tests/path_test_file.h"
-#include "files/path_tests/results_file.h"
+#include "path_testing/path_test_file.h"
+#include "path_testing/results_file.h"
 #include "files/serialization_system.h"
-#include "files/path_tests/speed_file.h"
+#include "path_testing/speed_file.h"
 #include "rendering/renderer.h"
 #include "world/terrain.h"
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "files/path_tests/path_test_records.h"
+#include "path_testing/path_test_records.h"
 
 // Reads "Speed.txt": an array of [start, goal] pairs of Grid Position objects.
 // Pair i is reported under the file's path with "[i]" appended. The first bad

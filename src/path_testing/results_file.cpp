@@ -1,4 +1,4 @@
-#include "files/path_tests/results_file.h"
+#include "path_testing/results_file.h"
 
 #include <sstream>
 

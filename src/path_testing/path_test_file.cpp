@@ -1,4 +1,4 @@
-#include "files/path_tests/path_test_file.h"
+#include "path_testing/path_test_file.h"
 
 #include <string>
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "files/path_tests/results_file.h"
-#include "pathfinding/scene/path_tester.h"
+#include "path_testing/results_file.h"
+#include "path_testing/path_tester.h"
 #include "support/pathing_world.h"
 
 namespace {

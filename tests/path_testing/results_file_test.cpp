@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "files/path_tests/results_file.h"
+#include "path_testing/results_file.h"
 #include "support/scratch_folder.h"
 
 namespace {
