@@ -44,8 +44,7 @@ int main(int argc, char** argv)
         }
         return true;
     };
-    steps.project_factory = create_project;
-    steps.project_check = project_exists;
+    install_project_table(steps);
     steps.start_project = options.start_project;
     steps.pump = &pump;
     steps.wait_for_key = wait_for_key_if_interactive;

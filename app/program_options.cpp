@@ -1,5 +1,6 @@
 #include "program_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,20 +11,24 @@ namespace {
 
 void print_usage(std::FILE* stream)
 {
-    std::fputs("Usage: tessaly [--project one|two|three|final] [--trace] [--measure]\n"
-               "\n"
-               "Opens the Tessaly window in the working folders found in the current\n"
-               "directory or the nearest folder above it.\n"
-               "\n"
-               "  --project NAME  start in Project One, Two, Three or the Final Project\n"
-               "                  (default: the Final Project)\n"
-               "  --trace         log every key and mouse button press and release, and\n"
-               "                  twice per simulated second the updates, the simulated\n"
-               "                  time and the window size\n"
-               "  --measure       time 600 frames after 120 of warm-up without pacing,\n"
-               "                  log the figures, save a screenshot and quit\n"
-               "  --help          show this text\n",
-               stream);
+    std::string text = "Usage: tessaly [--project " + project_options("|") + "] [--trace] [--measure]\n"
+                       "\n"
+                       "Opens the Tessaly window in the working folders found in the current\n"
+                       "directory or the nearest folder above it.\n"
+                       "\n"
+                       "  --project NAME  start in another project (default: the Final Project):\n";
+    for (const ProjectEntry& entry : project_table()) {
+        std::string option(entry.option);
+        option.resize(std::max<size_t>(option.size() + 1, 8), ' ');
+        text += "                    " + option + std::string(entry.name) + "\n";
+    }
+    text += "  --trace         log every key and mouse button press and release, and\n"
+            "                  twice per simulated second the updates, the simulated\n"
+            "                  time and the window size\n"
+            "  --measure       time 600 frames after 120 of warm-up without pacing,\n"
+            "                  log the figures, save a screenshot and quit\n"
+            "  --help          show this text\n";
+    std::fputs(text.c_str(), stream);
 }
 
 // The Final Project when it exists, else the first project that does.
@@ -62,7 +67,7 @@ int parse_program_options(int argc, char** argv, ProgramOptions& options)
         if (arg == "--project" && i + 1 < argc) {
             const ProjectEntry* entry = find_project(std::string_view(argv[++i]));
             if (!entry) {
-                std::fprintf(stderr, "tessaly: unknown project \"%s\" (one, two, three or final)\n", argv[i]);
+                std::fprintf(stderr, "tessaly: unknown project \"%s\" (%s)\n", argv[i], project_options(", ").c_str());
                 return 2;
             }
             options.start_project = entry->type;

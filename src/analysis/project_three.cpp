@@ -17,6 +17,7 @@
 #include "engine/keys.h"
 #include "engine/time_tracker.h"
 #include "rendering/renderer.h"
+#include "scaffold/cursor_pick.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
 
@@ -278,34 +279,16 @@ void ProjectThree::run_analyses()
     }
 }
 
-bool ProjectThree::pick_cell(GridPos& cell, glm::vec3& point) const
-{
-    if (!renderer) {
-        return false;
-    }
-    const GroundHit hit = cursor_to_ground(input.get_cursor_position(), *renderer);
-    if (!hit.hit) {
-        return false;
-    }
-    cell = terrain->world_to_cell_scaled_first(hit.point);
-    if (!terrain->is_on_map(cell) || terrain->is_blocked(cell)) {
-        return false;
-    }
-    point = hit.point;
-    return true;
-}
-
 void ProjectThree::on_left_click()
 {
-    GridPos cell;
-    glm::vec3 point;
-    if (!pick_cell(cell, point)) {
+    const std::optional<CursorPick> pick = pick_open_cell_under_cursor();
+    if (!pick) {
         return;
     }
     if (propagation_on || normalized_on) {
-        terrain->occupancy_layer.set_value(cell, 1.0f);
+        terrain->occupancy_layer.set_value(pick->cell, 1.0f);
     } else {
-        player->request_path(point, true);
+        player->request_path(pick->point, true);
     }
 }
 
@@ -314,15 +297,14 @@ void ProjectThree::on_right_click()
     if (!dual_on) {
         return;
     }
-    GridPos cell;
-    glm::vec3 point;
-    if (!pick_cell(cell, point)) {
+    const std::optional<CursorPick> pick = pick_open_cell_under_cursor();
+    if (!pick) {
         return;
     }
     if (propagation_on || normalized_on) {
-        terrain->occupancy_layer.set_value(cell, -1.0f);
+        terrain->occupancy_layer.set_value(pick->cell, -1.0f);
     } else {
-        enemy->move_to(point);
+        enemy->move_to(pick->point);
     }
 }
 

@@ -71,8 +71,6 @@ private:
     void bind_inputs();
     // The analyses due in this update, by the tick phase.
     void run_analyses();
-    // The open cell under the cursor, if any.
-    bool pick_cell(GridPos& cell, glm::vec3& point) const;
     // A map change may leave an agent inside a wall, where no path starts:
     // it steps to the nearest open cell.
     void move_off_blocked_cell(Agent& agent) const;

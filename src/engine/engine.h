@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/counter.h"
 #include "engine/project.h"
@@ -17,6 +18,11 @@ public:
     using QuitPoster = std::function<void(int)>;
     // Whether a project type can be created; logs its own line when not.
     using ProjectCheck = std::function<bool(Project::Type)>;
+    // A key that asks for a switch to a project.
+    struct SwitchKey {
+        int key;
+        Project::Type type;
+    };
 
     explicit Engine(const Counter& counter = system_counter());
 
@@ -47,6 +53,8 @@ public:
     // Where projects come from; the program installs the scenes it has.
     void set_project_factory(ProjectFactory factory) { project_factory = std::move(factory); }
     void set_project_check(ProjectCheck check) { project_check = std::move(check); }
+    void set_switch_keys(std::vector<SwitchKey> keys) { switch_keys = std::move(keys); }
+    const std::vector<SwitchKey>& get_switch_keys() const { return switch_keys; }
     // How a quit request reaches the main loop's event queue.
     void set_quit_poster(QuitPoster poster) { quit_poster = std::move(poster); }
     // Runs before every project update (the music sequencer's step).
@@ -63,6 +71,7 @@ private:
 
     ProjectFactory project_factory;
     ProjectCheck project_check;
+    std::vector<SwitchKey> switch_keys;
     QuitPoster quit_poster;
     std::function<void()> pre_update;
 };

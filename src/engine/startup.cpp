@@ -48,7 +48,7 @@ int fail_start_up(StartupSteps& steps)
 
 } // namespace
 
-int run_program(StartupSteps& steps)
+std::optional<int> start_program(StartupSteps& steps)
 {
     if (steps.check_processor && !steps.check_processor()) {
         return 1;
@@ -57,14 +57,14 @@ int run_program(StartupSteps& steps)
     engine = std::make_unique<Engine>(steps.counter ? *steps.counter : system_counter());
     seed_random_generator();
 
-    QuitOnlyPump fallback;
-    MessagePump& pump = steps.pump ? *steps.pump : fallback;
-
     renderer = steps.create_renderer ? steps.create_renderer() : nullptr;
     engine->set_project_factory(steps.project_factory);
     engine->set_project_check(steps.project_check);
+    engine->set_switch_keys(steps.switch_keys);
     engine->select_start_project(steps.start_project);
-    engine->set_quit_poster([&pump](int code) { pump.post_quit(code); });
+    if (MessagePump* pump = steps.pump) {
+        engine->set_quit_poster([pump](int code) { pump->post_quit(code); });
+    }
     if (steps.configure_engine) {
         steps.configure_engine(*engine);
     }
@@ -75,20 +75,41 @@ int run_program(StartupSteps& steps)
     if (steps.create_window && !steps.create_window()) {
         return fail_start_up(steps);
     }
+    if (steps.without_project) {
+        return std::nullopt;
+    }
     if (!engine->allocate_project()) {
         return fail_start_up(steps);
     }
     if (!current_project->initialize() || !current_project->finalize()) {
         return fail_start_up(steps);
     }
+    return std::nullopt;
+}
 
-    const int exit_code = run_main_loop(*engine, pump);
-
+void stop_program()
+{
     if (current_project) {
         current_project->shutdown();
         current_project.reset();
     }
     renderer.reset();
+}
+
+int run_program(StartupSteps& steps)
+{
+    QuitOnlyPump fallback;
+    MessagePump* const given_pump = steps.pump;
+    if (!steps.pump) {
+        steps.pump = &fallback;
+    }
+    if (const std::optional<int> exit_code = start_program(steps)) {
+        steps.pump = given_pump;
+        return *exit_code;
+    }
+    const int exit_code = run_main_loop(*engine, *steps.pump);
+    steps.pump = given_pump;
+    stop_program();
     if (engine->is_stopped_on_error() && steps.wait_for_key) {
         steps.wait_for_key();
     }

@@ -92,14 +92,7 @@ bool PathTester::initialize(const fs::path& tests_folder, const fs::path& output
         }
     }
 
-    // Through the process-wide pointer, so a tester that has been replaced is never called.
-    const auto reset = [] {
-        if (path_tester) {
-            path_tester->reset_on_request();
-        }
-    };
-    event_hub.subscribe(Event::PATH_REQUEST_STARTED, reset);
-    event_hub.subscribe(Event::MAP_CHANGED, reset);
+    listen_for_requests(true);
     return !test_files.empty();
 }
 
@@ -229,14 +222,27 @@ void PathTester::update()
                     " tests have been executed";
 }
 
+void PathTester::listen_for_requests(bool on)
+{
+    request_subscriptions.clear();
+    if (on) {
+        const auto reset = [this] { reset_on_request(); };
+        request_subscriptions.push_back(event_hub.subscribe_scoped(Event::PATH_REQUEST_STARTED, reset));
+        request_subscriptions.push_back(event_hub.subscribe_scoped(Event::MAP_CHANGED, reset));
+    }
+}
+
 bool PathTester::request_case_path(const TestCase& test_case)
 {
     if (test_case.map < 0 || test_case.map >= terrain->get_map_count()) {
         return false;
     }
+    // The tester's own request and map change are not news to it.
+    listen_for_requests(false);
     terrain->change_map(static_cast<unsigned>(test_case.map));
     agent->set_position(terrain->cell_to_world(test_case.start));
     agent->request_path(terrain->cell_to_world(test_case.goal), true);
+    listen_for_requests(true);
     return true;
 }
 
@@ -358,10 +364,7 @@ void PathTester::show_failed(size_t index)
     selected_failed = static_cast<int32_t>(index);
     const TestCase& test_case = failed_cases[index];
     failed_status_text = test_case.status.value_or("");
-    // Replayed while marked as running, so the request and the map change keep the texts.
-    running = true;
     request_case_path(test_case);
-    running = false;
 }
 
 std::string summarize_run(uint64_t passed, uint64_t failed, uint64_t visual)

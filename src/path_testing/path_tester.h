@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/event_hub.h"
 #include "path_testing/path_test_records.h"
 
 class AStarAgent;
@@ -98,6 +99,8 @@ private:
     bool request_case_path(const TestCase& test_case);
     void check_steps(const std::vector<GridPos>& cells, TestCase& test_case, std::string& failure) const;
     void show_failed(size_t index);
+    // Empties the texts on requests and map changes from elsewhere (on), or not (off).
+    void listen_for_requests(bool on);
     // Logs why the speed test does not run and shows it as the progress text; an empty path.
     std::filesystem::path refuse_speed_test(const std::string& reason);
 
@@ -123,6 +126,7 @@ private:
     std::vector<std::filesystem::path> rejected_files;
     std::filesystem::path speed_file_path;
     std::string speed_file_problem;
+    std::vector<ScopedSubscription> request_subscriptions;
 };
 
 // The summary sentence of a finished run, e.g. "Out of 12 tests: 10 passed and 2 failed".

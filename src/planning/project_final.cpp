@@ -11,8 +11,9 @@
 #include "music/music_generator.h"
 #include "music/music_inputs.h"
 #include "path_testing/path_tester.h"
-#include "path_testing/pathing_events.h"
+#include "path_testing/project_path_tester.h"
 #include "planning/htn_planner.h"
+#include "scaffold/cursor_pick.h"
 #include "planning/player_pathing_agent.h"
 #include "rendering/renderer.h"
 #include "ui/ui_system.h"
@@ -65,17 +66,13 @@ ProjectFinal::ProjectFinal()
 
 void ProjectFinal::create_own_systems()
 {
-    path_tester = std::make_unique<PathTester>();
+    create_project_path_tester();
     configure_midi_channels();
 }
 
 bool ProjectFinal::initialize_own_systems()
 {
-    if (!path_tester->initialize()) {
-        return false;
-    }
-    path_tester->select_next_test();
-    return true;
+    return load_project_path_tester();
 }
 
 void ProjectFinal::release_own_systems()
@@ -91,7 +88,6 @@ bool ProjectFinal::finalize()
     GetHTNPlanner().SetPredictionListener([](std::optional<GridPos> cell) {
         OnPrediction(cell ? std::optional<MusicCell>(MusicCell{cell->col, cell->row}) : std::nullopt);
     });
-    path_tester->set_agent(agent);
 
     build_interface();
 
@@ -99,7 +95,7 @@ bool ProjectFinal::finalize()
     terrain->pathfinding_layer.set_enabled(true);
     hide_celebration_tiles();
 
-    subscribe_pathing_events(final_pathing_time, tests_running);
+    attach_project_path_tester(agent, final_pathing_time, tests_running);
     bind_inputs();
     agent->set_position(terrain->cell_to_world(puzzle_start_cell));
     return true;
@@ -176,17 +172,11 @@ void ProjectFinal::update()
 
 void ProjectFinal::on_left_click()
 {
-    if (agent->has_htn_control() || !renderer) {
+    if (agent->has_htn_control()) {
         return;
     }
-    const GroundHit hit = cursor_to_ground(input.get_cursor_position(), *renderer);
-    if (!hit.hit) {
-        return;
+    // The puzzle's doors always count: its tile layer is on from the start.
+    if (const std::optional<CursorPick> pick = pick_open_cell_under_cursor()) {
+        agent->move_to(pick->point);
     }
-    const GridPos cell = terrain->world_to_cell_scaled_first(hit.point);
-    if (!terrain->is_on_map(cell) || terrain->walls_layer.get_value(cell.row, cell.col) ||
-        is_closed_door(terrain->tile_type_layer.get_value(cell.row, cell.col))) {
-        return;
-    }
-    agent->move_to(hit.point);
 }

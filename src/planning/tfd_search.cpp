@@ -29,6 +29,28 @@ void list_plan(const Plan& plan)
     }
 }
 
+// The functions listed for the task's name that apply in `state`, paired with
+// the task; none at all when the domain lists no function of this kind.
+template <class Function>
+std::optional<std::vector<std::pair<Task, Function>>>
+relevant_for(const std::map<std::string, std::vector<Function>>& functions, const State& state, const Task& task)
+{
+    if (functions.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<Task, Function>> relevant;
+    const auto entry = functions.find(task.name);
+    if (entry == functions.end()) {
+        return relevant;
+    }
+    for (const Function& function : entry->second) {
+        if (function(state, task.arguments)) {
+            relevant.emplace_back(task, function);
+        }
+    }
+    return relevant;
+}
+
 } // namespace
 
 void PlanningDomain::AddOperator(const std::string& task_name, OperatorFunction function)
@@ -44,39 +66,13 @@ void PlanningDomain::AddMethod(const std::string& task_name, MethodFunction func
 std::optional<std::vector<std::pair<Task, OperatorFunction>>> PlanningDomain::RelevantOperators(const State& state,
                                                                                                 const Task& task) const
 {
-    if (operators.empty()) {
-        return std::nullopt;
-    }
-    std::vector<std::pair<Task, OperatorFunction>> relevant;
-    const auto entry = operators.find(task.name);
-    if (entry == operators.end()) {
-        return relevant;
-    }
-    for (const OperatorFunction& function : entry->second) {
-        if (function(state, task.arguments)) {
-            relevant.emplace_back(task, function);
-        }
-    }
-    return relevant;
+    return relevant_for(operators, state, task);
 }
 
 std::optional<std::vector<std::pair<Task, MethodFunction>>> PlanningDomain::RelevantMethods(const State& state,
                                                                                             const Task& task) const
 {
-    if (methods.empty()) {
-        return std::nullopt;
-    }
-    std::vector<std::pair<Task, MethodFunction>> relevant;
-    const auto entry = methods.find(task.name);
-    if (entry == methods.end()) {
-        return relevant;
-    }
-    for (const MethodFunction& function : entry->second) {
-        if (function(state, task.arguments)) {
-            relevant.emplace_back(task, function);
-        }
-    }
-    return relevant;
+    return relevant_for(methods, state, task);
 }
 
 Plan PlanningDomain::SeekPlan(const std::vector<Task>& tasks, const State& state, Plan& plan) const

@@ -7,6 +7,7 @@
 #include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/project.h"
+#include "engine/random.h"
 #include "engine/time_tracker.h"
 #include "files/serialization_system.h"
 #include "music/midi_sequencer.h"
@@ -16,6 +17,7 @@
 #include "pathfinding/path_query.h"
 #include "path_testing/path_tester.h"
 #include "project_two/project_two.h"
+#include "scaffold/world_systems.h"
 #include "planning/htn_planner.h"
 #include "planning/narration.h"
 #include "rendering/renderer.h"
@@ -29,23 +31,14 @@ void reset_process_state()
 
     behavior_tree_builder.reset();
     path_tester.reset();
-    pather.reset();
-    if (ui) {
-        ui->shutdown();
-    }
-    ui.reset();
-    if (agents) {
-        agents->shutdown();
-    }
-    agents.reset();
-    terrain.reset();
+    destroy_world_systems(false);
 
     engine.reset();
     renderer.reset();
     serialization.reset();
 
-    input.reset();
-    input.set_logging(false);
+    input = InputSystem();
+    random_generator = std::mt19937_64();
     event_hub.clear_subscriptions();
     set_system_counter(nullptr);
     cell_size = 1.0f;

@@ -5,7 +5,9 @@
 
 #include "analysis/project_three.h"
 #include "behavior/project_one.h"
+#include "engine/keys.h"
 #include "engine/log.h"
+#include "engine/startup.h"
 #include "project_two/project_two.h"
 #include "planning/project_final.h"
 
@@ -18,10 +20,10 @@ std::unique_ptr<Project> make()
 }
 
 constexpr std::array<ProjectEntry, 4> entries{{
-    {Project::PROJECT_ONE, "one", "Project One", &make<ProjectOne>},
-    {Project::PROJECT_TWO, "two", "Project Two", &make<ProjectTwo>},
-    {Project::PROJECT_THREE, "three", "Project Three", &make<ProjectThree>},
-    {Project::PROJECT_FINAL, "final", "Final Project", &make<ProjectFinal>},
+    {Project::PROJECT_ONE, "one", "Project One", KEY_F1, &make<ProjectOne>},
+    {Project::PROJECT_TWO, "two", "Project Two", KEY_F2, &make<ProjectTwo>},
+    {Project::PROJECT_THREE, "three", "Project Three", KEY_F3, &make<ProjectThree>},
+    {Project::PROJECT_FINAL, "final", "Final Project", KEY_F4, &make<ProjectFinal>},
 }};
 
 } // namespace
@@ -67,4 +69,28 @@ bool project_exists(Project::Type type)
     }
     log_line(std::string(entry ? entry->name : "This project") + " is not part of this build yet");
     return false;
+}
+
+void install_project_table(StartupSteps& steps)
+{
+    steps.project_factory = create_project;
+    steps.project_check = project_exists;
+    steps.switch_keys.clear();
+    for (const ProjectEntry& entry : entries) {
+        if (entry.switch_key != KEY_UNKNOWN) {
+            steps.switch_keys.push_back({entry.switch_key, entry.type});
+        }
+    }
+}
+
+std::string project_options(std::string_view separator)
+{
+    std::string joined;
+    for (const ProjectEntry& entry : entries) {
+        if (!joined.empty()) {
+            joined += separator;
+        }
+        joined += entry.option;
+    }
+    return joined;
 }

@@ -1,18 +1,23 @@
 #pragma once
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/project.h"
 
+struct StartupSteps;
+
 // Every project the program knows, by type: what `--project` calls it, the
-// name its log lines use, and how to create it (null while the project does
-// not exist yet). The program, the headless tools and the tests install
-// projects from here.
+// name its log lines use, the key that switches to it from the other projects
+// (KEY_UNKNOWN: none), and how to create it (null while the project does not
+// exist yet). The program, the headless tools and the tests install projects
+// from here; a new project is one row.
 struct ProjectEntry {
     Project::Type type;
     std::string_view option;
     std::string_view name;
+    int switch_key;
     std::unique_ptr<Project> (*create)();
 };
 
@@ -27,3 +32,9 @@ std::unique_ptr<Project> create_project(Project::Type type);
 // The engine's check before a switch: true when the type has a project; else
 // logs one line naming it.
 bool project_exists(Project::Type type);
+
+// Fills the start-up's project factory, check and switch keys from the table.
+void install_project_table(StartupSteps& steps);
+
+// The `--project` names joined by `separator` ("one|two|three|final").
+std::string project_options(std::string_view separator);

@@ -8,8 +8,8 @@
 #include "engine/keys.h"
 #include "pathfinding/astar_pather.h"
 #include "path_testing/path_tester.h"
-#include "path_testing/pathing_events.h"
-#include "rendering/renderer.h"
+#include "path_testing/project_path_tester.h"
+#include "scaffold/cursor_pick.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
 
@@ -22,16 +22,12 @@ ProjectTwo::ProjectTwo() : ProjectScaffold("Project Two", true)
 
 void ProjectTwo::create_own_systems()
 {
-    path_tester = std::make_unique<PathTester>();
+    create_project_path_tester();
 }
 
 bool ProjectTwo::initialize_own_systems()
 {
-    if (!path_tester->initialize()) {
-        return false;
-    }
-    path_tester->select_next_test();
-    return true;
+    return load_project_path_tester();
 }
 
 void ProjectTwo::release_own_systems()
@@ -43,7 +39,6 @@ void ProjectTwo::release_own_systems()
 bool ProjectTwo::finalize()
 {
     agent = agents->create_pathing_agent();
-    path_tester->set_agent(agent);
     pather->set_painting(true);
 
     start_text = format_grid_pos({.col = -1, .row = -1});
@@ -54,7 +49,7 @@ bool ProjectTwo::finalize()
     terrain->change_map(1);
     terrain->pathfinding_layer.set_enabled(true);
 
-    subscribe_pathing_events(pathing_time, testing);
+    attach_project_path_tester(agent, pathing_time, testing);
     bind_inputs();
     return true;
 }
@@ -121,18 +116,11 @@ void ProjectTwo::update()
 
 void ProjectTwo::on_left_click()
 {
-    if (!renderer) {
+    const std::optional<CursorPick> pick = pick_open_cell_under_cursor();
+    if (!pick) {
         return;
     }
-    const GroundHit hit = cursor_to_ground(input.get_cursor_position(), *renderer);
-    if (!hit.hit) {
-        return;
-    }
-    const GridPos cell = terrain->world_to_cell_scaled_first(hit.point);
-    if (!terrain->is_on_map(cell) || terrain->is_blocked(cell)) {
-        return;
-    }
-    goal_text = format_grid_pos(cell);
+    goal_text = format_grid_pos(pick->cell);
     start_text = format_grid_pos(terrain->world_to_cell(agent->get_position()));
-    agent->request_path(hit.point, true);
+    agent->request_path(pick->point, true);
 }

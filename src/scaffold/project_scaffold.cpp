@@ -1,6 +1,5 @@
 #include "scaffold/project_scaffold.h"
 
-#include <array>
 #include <utility>
 
 #include "agents/agent_system.h"
@@ -8,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "engine/log.h"
+#include "scaffold/world_systems.h"
 #include "pathfinding/astar_pather.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
@@ -19,12 +19,7 @@ ProjectScaffold::ProjectScaffold(std::string name, bool uses_pather) : name(std:
 bool ProjectScaffold::initialize()
 {
     log_line("Initializing " + name + "...");
-    terrain = std::make_unique<Terrain>();
-    agents = std::make_unique<AgentSystem>();
-    ui = std::make_unique<UISystem>();
-    if (uses_pather) {
-        pather = std::make_unique<AStarPather>();
-    }
+    create_world_systems(uses_pather);
     create_own_systems();
 
     if (!terrain->initialize() || !agents->initialize()) {
@@ -41,19 +36,7 @@ void ProjectScaffold::shutdown()
 {
     log_line("Shutting Down " + name + "...");
     release_own_systems();
-    if (uses_pather) {
-        pather.reset();
-    }
-    if (ui) {
-        ui->shutdown();
-    }
-    ui.reset();
-    if (agents) {
-        agents->shutdown();
-    }
-    agents.reset();
-    log_line("    Shutting Down Terrain System...");
-    terrain.reset();
+    destroy_world_systems(true);
 }
 
 void ProjectScaffold::common_update()
@@ -67,16 +50,10 @@ void ProjectScaffold::common_update()
 
 void ProjectScaffold::bind_switch_keys(Project::Type own)
 {
-    static constexpr std::array<std::pair<int, Project::Type>, 4> switch_keys{{
-        {KEY_F1, Project::PROJECT_ONE},
-        {KEY_F2, Project::PROJECT_TWO},
-        {KEY_F3, Project::PROJECT_THREE},
-        {KEY_F4, Project::PROJECT_FINAL},
-    }};
-    for (const auto& key_and_type : switch_keys) {
-        const Project::Type type = key_and_type.second;
+    for (const Engine::SwitchKey& switch_key : engine->get_switch_keys()) {
+        const Project::Type type = switch_key.type;
         if (type != own) {
-            input.bind_key(key_and_type.first, Trigger::ON_PRESS, [type] { engine->change_project(type); });
+            input.bind_key(switch_key.key, Trigger::ON_PRESS, [type] { engine->change_project(type); });
         }
     }
 }

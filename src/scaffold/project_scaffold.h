@@ -13,9 +13,8 @@
 // system; "    Initializing UI System..."; initialise the pather; then
 // initialize_own_systems(). The first failure returns false.
 //
-// shutdown(): "Shutting Down <name>...", release_own_systems(), destroy the
-// pather, shut down and destroy the interface, then the agent system,
-// "    Shutting Down Terrain System...", destroy the terrain.
+// shutdown(): "Shutting Down <name>...", release_own_systems(), then the
+// world systems go in reverse order (world_systems.h).
 class ProjectScaffold : public WorldProject {
 public:
     bool initialize() final;
@@ -34,7 +33,7 @@ protected:
 
     // Interface hover, queued keys, queued mouse events, update_own(), agents.
     void common_update();
-    // F1 to F4 request their projects, except the key of `own`.
+    // The engine's switch keys request their projects, except the key of `own`.
     void bind_switch_keys(Project::Type own);
 
 private:

@@ -17,8 +17,7 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/time_tracker.h"
-#include "files/serialization_system.h"
-#include "project_table/process_state.h"
+#include "project_table/headless_process.h"
 #include "project_table/project_table.h"
 #include "rendering/recording_renderer.h"
 #include "support/fake_mouse.h"
@@ -35,19 +34,14 @@ using Rows = std::vector<std::string>;
 // recording renderer and a fake mouse; maps are given as text rows.
 class ProjectThreeTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_process_state(); }
     void TearDown() override
     {
-        if (project) {
-            testing::internal::CaptureStdout();
-            project->shutdown();
-            testing::internal::GetCapturedStdout();
-        }
-        input.set_pointer_source(nullptr);
-        reset_process_state();
+        testing::internal::CaptureStdout();
+        stop_headless_process();
+        testing::internal::GetCapturedStdout();
     }
 
-    void start(const std::vector<Rows>& maps)
+    void start(const std::vector<Rows>& maps, uint64_t seed = std::mt19937_64::default_seed)
     {
         for (size_t i = 0; i < maps.size(); ++i) {
             const Rows& rows = maps[i];
@@ -58,19 +52,14 @@ protected:
         for (const char* sub : {"Tests", "Assets", "Source/Student/Project_1/Trees"}) {
             std::filesystem::create_directories(folder.path / sub);
         }
+        HeadlessSettings settings{.folder = folder.path, .project = Project::PROJECT_THREE, .width = 1280,
+                                  .height = 720, .counter = &clock, .seed = seed};
+        settings.before_project = [this] { input.set_pointer_source(&mouse); };
         testing::internal::CaptureStdout();
-        serialization = std::make_unique<SerializationSystem>();
-        const bool folders = serialization->initialize_from(folder.path);
-        engine = std::make_unique<Engine>(clock);
-        renderer = std::make_unique<RecordingRenderer>(1280, 720);
-        input.set_pointer_source(&mouse);
-        auto created = create_project(Project::PROJECT_THREE);
-        project = dynamic_cast<ProjectThree*>(created.get());
-        current_project = std::move(created);
-        const bool initialized = project && project->initialize();
-        const bool finalized = initialized && project->finalize();
+        const bool started = start_headless_process(settings);
         start_log = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(folders && finalized) << start_log;
+        project = dynamic_cast<ProjectThree*>(current_project.get());
+        ASSERT_TRUE(started && project) << start_log;
     }
 
     static Rows open_map(int n) { return Rows(size_t(n), std::string(size_t(n), '.')); }
@@ -328,10 +317,9 @@ TEST_F(ProjectThreeTest, ClicksMoveOrSeedByMode)
 
 TEST_F(ProjectThreeTest, HideAndSeekRunsThroughTheFourStates)
 {
-    random_generator.seed(11);
     Rows rows = open_map(9);
     rows[4] = "..#######";
-    start({rows});
+    start({rows}, 11);
     AStarAgent* player = project->get_player();
     EnemyAgent* enemy = project->get_enemy();
     enemy->set_position(centre(0, 0));

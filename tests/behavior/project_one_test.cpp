@@ -13,46 +13,30 @@
 #include "behavior/scenario_rules.h"
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "files/serialization_system.h"
-#include "project_table/process_state.h"
-#include "rendering/recording_renderer.h"
+#include "project_table/headless_process.h"
 #include "world/terrain.h"
 
 namespace {
 
 class ProjectOneTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_process_state();
-        random_generator.seed(2026);
-        serialization = std::make_unique<SerializationSystem>();
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(serialization->initialize_from(TESSALY_CONTENT_DIR));
-        testing::internal::GetCapturedStdout();
-        renderer = std::make_unique<RecordingRenderer>();
-        engine = std::make_unique<Engine>();
-    }
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        if (current_project) {
-            current_project->shutdown();
-        }
-        reset_process_state();
+        stop_headless_process();
         testing::internal::GetCapturedStdout();
     }
 
-    // Starts Project One as the engine would; its log.
+    // Starts Project One as the program would; its log from the project's first line on.
     std::string start()
     {
-        current_project = std::make_unique<ProjectOne>();
         testing::internal::CaptureStdout();
-        const bool initialized = current_project->initialize();
-        const bool finalized = initialized && current_project->finalize();
+        const bool started = start_headless_process(
+            {.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_ONE, .seed = 2026});
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(initialized && finalized) << log;
-        return log;
+        EXPECT_TRUE(started) << log;
+        const size_t first = log.find("Initializing Project One...");
+        return first == std::string::npos ? log : log.substr(first);
     }
 
     BehaviorAgent* agent_named(const std::string& type_name) const

@@ -481,7 +481,7 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
     };
     for (const BadSpeed& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_process_state();
+        stop_headless_process();
         std::filesystem::remove_all(folder.path);
         folder.write("Tests/a.json", test_json("A", {}));
         if (c.link_target) {

@@ -10,12 +10,11 @@
 #include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/input.h"
-#include "files/serialization_system.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 #include "planning/player_pathing_agent.h"
 #include "planning/project_final.h"
-#include "project_table/process_state.h"
+#include "project_table/headless_process.h"
 #include "rendering/recording_renderer.h"
 #include "support/fake_mouse.h"
 #include "support/recording_midi_sink.h"
@@ -30,24 +29,20 @@ class ProjectFinalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset_process_state();
-        serialization = std::make_unique<SerializationSystem>();
+        HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_FINAL};
+        settings.before_project = [this] {
+            midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+            midi->clear();
+            music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+            input.set_pointer_source(&mouse);
+        };
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(serialization->initialize_from(TESSALY_CONTENT_DIR));
-        testing::internal::GetCapturedStdout();
-        renderer = std::make_unique<RecordingRenderer>(1024, 768);
-        engine = std::make_unique<Engine>();
-        midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
-        midi->clear();
-        music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
-        input.set_pointer_source(&mouse);
-
-        current_project = std::make_unique<ProjectFinal>();
-        project = static_cast<ProjectFinal*>(current_project.get());
-        testing::internal::CaptureStdout();
-        const bool started = project->initialize() && project->finalize();
+        const bool started = start_headless_process(settings);
         log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(started) << log;
+        log = log.substr(std::min(log.size(), log.find("Initializing Final Project...")));
+        project = dynamic_cast<ProjectFinal*>(current_project.get());
+        ASSERT_NE(project, nullptr);
         agent = project->get_agent();
         event_hub.subscribe(Event::PATH_SEARCH_STARTED, [this] { ++searches; });
     }
@@ -55,11 +50,7 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        if (current_project) {
-            current_project->shutdown();
-        }
-        input.set_pointer_source(nullptr);
-        reset_process_state();
+        stop_headless_process();
         testing::internal::GetCapturedStdout();
     }
 

@@ -1,11 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "project_table/process_state.h"
+#include "project_table/headless_process.h"
 #include "agents/agent_system.h"
 #include "engine/engine.h"
 #include "engine/event_hub.h"
@@ -20,8 +21,12 @@
 // as text rows ('#' a wall, row 0 first), pather, agent system and a recording renderer.
 class PathingWorld : public ::testing::Test {
 protected:
-    void SetUp() override { reset_process_state(); }
-    void TearDown() override { reset_process_state(); }
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        stop_headless_process();
+        testing::internal::GetCapturedStdout();
+    }
 
     // `painting`: the pather paints its search, as the pathfinding scene has it.
     void start(const std::vector<std::string>& rows, bool painting = true)
@@ -29,20 +34,16 @@ protected:
         folder.write("Maps/map.json", map_text(int(rows.size()), int(rows[0].size()), [&](int r, int c) {
                          return rows[size_t(r)][size_t(c)] == '#';
                      }));
-        engine = std::make_unique<Engine>();
-        auto recording = std::make_unique<RecordingRenderer>();
-        frames = recording.get();
-        renderer = std::move(recording);
-        terrain = std::make_unique<Terrain>();
-        pather = std::make_unique<AStarPather>();
-        pather->set_painting(painting);
-        agents = std::make_unique<AgentSystem>();
+        for (const char* sub : {"Tests", "Assets", "Source/Student/Project_1/Trees"}) {
+            std::filesystem::create_directories(folder.path / sub);
+        }
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(terrain->initialize(folder.path / "Maps"));
-        ASSERT_TRUE(pather->initialize());
-        ASSERT_TRUE(agents->initialize());
-        ASSERT_TRUE(terrain->change_map(0));
+        const bool started = start_headless_process({.folder = folder.path, .world = true});
+        const bool changed = started && terrain->change_map(0);
         start_log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(started && changed) << start_log;
+        frames = &headless_renderer();
+        pather->set_painting(painting);
         ASSERT_EQ(terrain->get_row_count(), int32_t(rows.size())) << "maps are square";
     }
 

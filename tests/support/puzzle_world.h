@@ -10,7 +10,7 @@
 #include "pathfinding/astar_pather.h"
 #include "planning/htn_planner.h"
 #include "planning/player_pathing_agent.h"
-#include "project_table/process_state.h"
+#include "project_table/headless_process.h"
 #include "rendering/recording_renderer.h"
 #include "world/terrain.h"
 
@@ -22,24 +22,16 @@ class PuzzleWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset_process_state();
         testing::internal::CaptureStdout();
         capturing = true;
-        engine = std::make_unique<Engine>();
-        renderer = std::make_unique<RecordingRenderer>();
-        terrain = std::make_unique<Terrain>();
-        pather = std::make_unique<AStarPather>();
-        agents = std::make_unique<AgentSystem>();
-        ASSERT_TRUE(terrain->initialize(std::string(TESSALY_CONTENT_DIR) + "/Maps"));
-        ASSERT_TRUE(pather->initialize());
-        ASSERT_TRUE(agents->initialize());
+        ASSERT_TRUE(start_headless_process({.folder = TESSALY_CONTENT_DIR, .world = true}));
         ASSERT_EQ(terrain->get_builtin_map_number(), 7);
         ASSERT_TRUE(terrain->change_map(7));
         output();
     }
     void TearDown() override
     {
-        reset_process_state();
+        stop_headless_process();
         if (capturing) {
             const std::string rest = testing::internal::GetCapturedStdout();
             capturing = false;

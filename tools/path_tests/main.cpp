@@ -7,7 +7,8 @@
 #include "engine/log.h"
 #include "files/serialization_system.h"
 #include "pathfinding/path_query.h"
-#include "project_two/path_test_session.h"
+#include "pathfinding/astar_pather.h"
+#include "project_table/headless_process.h"
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
@@ -203,7 +204,11 @@ int main(int argc, char** argv)
                  "was found here or above");
         return EXIT_UNUSABLE;
     }
-    const bool loaded = open_path_test_session();
+    // Project Two without a window; nothing shows the search, so the pather does not paint it.
+    const bool loaded = start_headless_process({.folder = serialization->get_root_path(), .project = Project::PROJECT_TWO});
+    if (pather) {
+        pather->set_painting(false);
+    }
 
     int status = EXIT_UNUSABLE;
     if (!loaded) {
@@ -218,6 +223,6 @@ int main(int argc, char** argv)
     } else {
         status = run_tests(options);
     }
-    close_path_test_session();
+    stop_headless_process();
     return status;
 }

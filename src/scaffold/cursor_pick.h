@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+
+#include <glm/vec3.hpp>
+
+#include "world/grid_pos.h"
+
+struct CursorPick {
+    GridPos cell;
+    glm::vec3 point{0.0f};
+};
+
+// The ground point under the cursor, as the last frame showed the map, and
+// its cell; none without a renderer, off the ground, off the map or on a
+// cell that blocks (a wall, or a closed door while doors count).
+std::optional<CursorPick> pick_open_cell_under_cursor();
