@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "behavior/behavior_agent.h"
-#include "behavior/node_prototypes.h"
 #include "behavior/tree_file_scanner.h"
 #include "engine/log.h"
 #include "files/json_helpers.h"

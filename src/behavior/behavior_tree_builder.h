@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "behavior/behavior_node.h"
+#include "behavior/node_types.h"
 #include "behavior/tree_lists.h"
 
 class BehaviorAgent;
