@@ -82,3 +82,14 @@ BehaviorNode* BehaviorNode::first_child_or_fail()
 {
     return has_children_or_fail() ? children.front().get() : nullptr;
 }
+
+void BehaviorNode::tick_first_child_as_own(float dt)
+{
+    BehaviorNode* child = first_child_or_fail();
+    if (!child) {
+        return;
+    }
+    child->tick(dt);
+    status = child->status;
+    result = child->result;
+}

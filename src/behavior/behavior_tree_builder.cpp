@@ -1,11 +1,11 @@
 #include "behavior/behavior_tree_builder.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "behavior/behavior_agent.h"
 #include "behavior/tree_file_scanner.h"
 #include "engine/log.h"
+#include "files/folder_listing.h"
 #include "files/json_helpers.h"
 #include "files/serialization_system.h"
 
@@ -42,14 +42,7 @@ bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
 {
     log_line("    Initializing Behavior Tree Builder...");
 
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code status_error;
-        if (it->is_regular_file(status_error)) {
-            files.push_back(it->path());
-        }
-    }
+    const std::vector<std::filesystem::path> files = list_regular_files(folder, "Tree folder ", "Tree file ").files;
 
     if (files.size() != expected_file_count) {
         log_line("Expected to find " + std::to_string(expected_file_count) + " behavior tree files, but found " +

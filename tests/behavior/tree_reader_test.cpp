@@ -157,6 +157,13 @@ TEST_F(TreeReaderTest, NineOrElevenFilesAreListedAndRefused)
                                     "Expected to find 10 behavior tree files, but found " + count + "\n"
                                     "Behavior Tree files found:\n")) << log;
         EXPECT_NE(log.find(".txt, \n"), std::string::npos) << log;
+        if (!drop) {
+            EXPECT_NE(log.find("files found:\nExample.txt, Extra.txt, Flame.txt, FlameSpawner.txt, Idle.txt, Plant.txt, "
+                               "PlantSpawner.txt, Water.txt, Water_PrioritizeFlames.txt, Water_PrioritizePlants.txt, "
+                               "Water_RandomPriority.txt, \n"),
+                      std::string::npos)
+                << "in file name order: " << log;
+        }
         EXPECT_EQ(log.find("Sub"), std::string::npos) << "subfolders are not files";
         EXPECT_TRUE(log.ends_with("Behavior Tree files expected:\n"
                                   "Example, Flame, FlameSpawner, Idle, Plant, PlantSpawner, Water, "
