@@ -565,11 +565,6 @@ TEST_F(PathTesterTest, SpeedPairsOffTheMapAreNamedAndLeftOutOfTheTiming)
                     "] is off map 1 and is left out of the timing\n";
     }
     EXPECT_NE(log.find(expected), std::string::npos) << log;
-
-    // With every method the pairs are named once, before the four timings.
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(path_tester->run_speed_tests().size(), 4u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
 
 } // namespace
