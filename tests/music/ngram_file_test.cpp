@@ -137,6 +137,26 @@ TEST(NgramLoadTest, AMissingFileIsReportedOnceAndTheOthersStillLoad)
     EXPECT_EQ(library[9][0][0].at(0), (NoteEvent{{{36, 100}}, 9, 500}));
 }
 
+TEST(NgramLoadTest, APipeAsBassTxtIsNamedWithoutWaitingAndTheOthersStillLoad)
+{
+    ScratchFolder folder;
+    for (const NgramSource& source : kNgramSources) {
+        folder.write(std::string("MusicNGrams/") + source.file_name, "1 1 1 1 500 60 100");
+    }
+    const std::filesystem::path bass = folder.path / "MusicNGrams" / "Bass.txt";
+    std::filesystem::remove(bass);
+    ASSERT_EQ(::mkfifo(bass.c_str(), 0600), 0); // no writer: opening it to read would wait
+
+    testing::internal::CaptureStderr();
+    const MusicLibrary library = LoadMusicLibrary(folder.path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Failed to properly load: " + bass.string() + " (it is a named pipe, not a regular file)\n");
+    EXPECT_TRUE(library[1][0][0].empty());
+    for (const int channel : {0, 2, 3, 9}) {
+        EXPECT_EQ(library[channel][0][0].size(), 1u) << channel;
+    }
+}
+
 TEST(NgramLoadTest, AnUnusableFileIsNamedAndLeavesTheInstrumentSilent)
 {
     ScratchFolder folder;
@@ -149,11 +169,10 @@ TEST(NgramLoadTest, AnUnusableFileIsNamedAndLeavesTheInstrumentSilent)
     EXPECT_TRUE(events[0][0].empty());
 }
 
-TEST(NgramLoadTest, AFileThatCannotBeUsedGivesOneLineWithItsReasonWithoutBlocking)
+TEST(NgramLoadTest, AFileThatCannotBeUsedGivesOneLineWithItsReason)
 {
     ScratchFolder folder;
     std::filesystem::create_directories(folder.path / "Folder.txt");
-    ASSERT_EQ(::mkfifo((folder.path / "Pipe.txt").c_str(), 0600), 0); // opening it for reading would wait for a writer
     folder.write("Empty.txt", "");
     folder.write("Truncated.txt", "2 4 2 1 500 36 100");
     struct Case {
@@ -161,7 +180,6 @@ TEST(NgramLoadTest, AFileThatCannotBeUsedGivesOneLineWithItsReasonWithoutBlockin
         const char* reason;
     };
     for (const Case c : {Case{"Folder.txt", "it is a directory, not a regular file"},
-                         Case{"Pipe.txt", "it is a named pipe, not a regular file"},
                          Case{"Empty.txt", "the file is empty"},
                          Case{"Truncated.txt", "the file ends early, at event 2 of 2 in pattern 0 of variant 0"}}) {
         const std::filesystem::path path = folder.path / c.file;
