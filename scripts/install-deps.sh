@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libglm-dev
-  libsdl2-dev libepoxy-dev
+  libsdl2-dev libx11-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev libtinyobjloader-dev
   # librtmidi-dev pulls JACK1's headers unless JACK2's are named with it.

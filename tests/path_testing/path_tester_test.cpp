@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "path_testing/results_file.h"
@@ -470,7 +471,7 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
     struct BadSpeed {
         const char* name;
         const char* link_target; // Speed.txt is a link to it when set
-        const char* text;        // Speed.txt holds it otherwise
+        const char* text;        // Speed.txt holds it otherwise (a folder or a pipe when "<folder>", "<pipe>")
         std::string problem;
     };
     const BadSpeed cases[] = {
@@ -478,14 +479,21 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
          "Speed.txt cannot be read: it is a symbolic link to /nonexistent/speed, which does not exist"},
         {"loop", "Speed.txt", nullptr, "Speed.txt cannot be read: Too many levels of symbolic links"},
         {"bad_pair", nullptr, R"([[{"Row": 0}, {"Row": 1, "Col": 1}]])", "Speed.txt is not a valid list of speed pairs"},
+        {"folder", nullptr, "<folder>", "Speed.txt cannot be read: it is a directory, not a regular file"},
+        {"pipe", nullptr, "<pipe>", "Speed.txt cannot be read: it is a named pipe, not a regular file"},
     };
     for (const BadSpeed& c : cases) {
         SCOPED_TRACE(c.name);
         stop_headless_process();
         std::filesystem::remove_all(folder.path);
         folder.write("Tests/a.json", test_json("A", {}));
+        const std::filesystem::path speed = folder.path / "Tests" / "Speed.txt";
         if (c.link_target) {
-            std::filesystem::create_symlink(c.link_target, folder.path / "Tests" / "Speed.txt");
+            std::filesystem::create_symlink(c.link_target, speed);
+        } else if (c.text == std::string("<folder>")) {
+            std::filesystem::create_directories(speed);
+        } else if (c.text == std::string("<pipe>")) {
+            ASSERT_EQ(::mkfifo(speed.c_str(), 0600), 0);
         } else {
             folder.write("Tests/Speed.txt", c.text);
         }
@@ -499,8 +507,13 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
         EXPECT_TRUE(path_tester->run_speed_test().empty());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Speed test not run: " + c.problem + "\n");
         EXPECT_EQ(path_tester->get_progress_text(), "Speed test not run: " + c.problem);
+        // Every method: still said once.
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(path_tester->run_speed_tests().empty());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Speed test not run: " + c.problem + "\n");
         EXPECT_EQ(searches, 0);
         EXPECT_TRUE(std::filesystem::is_empty(folder.path / "Output"));
+        EXPECT_EQ(path_tester->get_rejected_files(), std::vector<std::filesystem::path>{speed});
     }
 }
 

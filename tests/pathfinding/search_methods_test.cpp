@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "files/serialization_system.h"
 #include "pathfinding/goal_bounding.h"
 #include "pathfinding/goal_bounds_file.h"
@@ -277,6 +279,15 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
         std::ifstream in(goal_bounds_file_path(folder.path, other.hash), std::ios::binary);
         other_file.assign(std::istreambuf_iterator<char>(in), {});
     }
+    // Header, walls and checksum right, but every box empty: no move would be followed.
+    std::string empty_boxes = intact.substr(0, 32 + grid.walls.size());
+    {
+        const std::vector<BoundingBox> boxes(grid.cell_count() * 8);
+        const uint64_t checksum =
+            fnv1a_64(boxes.data(), boxes.size() * sizeof(BoundingBox), fnv1a_64(grid.walls.data(), grid.walls.size()));
+        empty_boxes.replace(24, 8, reinterpret_cast<const char*>(&checksum), 8);
+        empty_boxes.append(reinterpret_cast<const char*>(boxes.data()), boxes.size() * sizeof(BoundingBox));
+    }
     auto flipped = [&](size_t at) {
         std::string bytes = intact;
         bytes[at] = char(bytes[at] ^ 0x10);
@@ -290,6 +301,7 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
         {"it belongs to another map", flipped(16)},             // the map hash in the header
         {"it is not a Goal Bounding table file of this version", flipped(0)},
         {"it belongs to another map", other_file},
+        {"its boxes do not hold the cells their moves lead to", empty_boxes},
     };
     for (const auto& [problem, bytes] : damaged) {
         SCOPED_TRACE(problem);
@@ -305,6 +317,17 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
         ASSERT_TRUE(again.prepare(grid, folder.path));
         EXPECT_EQ(again.load_count(), 1u);
     }
+
+    // A named pipe in the file's place is not opened (that would wait for a writer) but replaced.
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    GoalBounding reader;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.prepare(grid, folder.path));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "    Ignoring the Goal Bounding cache " + file.string() + ": it is a named pipe, not a regular file\n");
+    EXPECT_EQ(reader.build_count(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)

@@ -197,12 +197,7 @@ int main(int argc, char** argv)
 
     serialization = std::make_unique<SerializationSystem>();
     if (!serialization->initialize()) {
-        if (serialization->failed_on_file_system_error()) {
-            return EXIT_UNUSABLE; // the path and the reason are logged
-        }
-        log_line("tessaly_path_tests: no folder holding Maps, Tests, Assets and Source/Student/Project_1/Trees "
-                 "was found here or above");
-        return EXIT_UNUSABLE;
+        return EXIT_UNUSABLE; // what is missing, or the path and the reason, is logged
     }
     // Project Two without a window; nothing shows the search, so the pather does not paint it.
     const bool loaded = start_headless_process({.folder = serialization->get_root_path(), .project = Project::PROJECT_TWO});
