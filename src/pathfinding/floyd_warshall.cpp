@@ -1,10 +1,21 @@
 #include "pathfinding/floyd_warshall.h"
 
 #include <limits>
+#include <string>
 
 #include "pathfinding/heuristics.h"
 
-bool FloydWarshall::prepare(const WallGrid& grid)
+std::string FloydWarshall::refusal(const WallGrid& grid) const
+{
+    const int32_t open = grid.open_count();
+    if (open <= max_open_cells) {
+        return {};
+    }
+    return "Floyd-Warshall handles maps of up to " + std::to_string(max_open_cells) + " open cells; this map has " +
+           std::to_string(open);
+}
+
+bool FloydWarshall::prepare(const WallGrid& grid, const BuildControl& control)
 {
     if (grid.hash == prepared_hash && grid.rows == prepared_rows && grid.cols == prepared_cols) {
         return prepared_ok;
@@ -47,6 +58,12 @@ bool FloydWarshall::prepare(const WallGrid& grid)
     }
 
     for (size_t k = 0; k < n; ++k) {
+        if (control.cancelled()) {
+            prepared_rows = prepared_cols = -1; // built again next time
+            distances.clear();
+            first_moves.clear();
+            return false;
+        }
         const float* const through = &distances[k * n];
         for (size_t i = 0; i < n; ++i) {
             const float to_k = distances[i * n + k];
@@ -83,16 +100,17 @@ float FloydWarshall::distance(GridPos from, GridPos to) const
     return d == std::numeric_limits<float>::infinity() ? -1.0f : d;
 }
 
-bool FloydWarshall::begin(const WallGrid& grid, GridPos start, GridPos goal, bool step_mode, SearchPainter& painter)
+bool FloydWarshall::begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter)
 {
+    const GridPos start = request.start, goal = request.goal;
     active = false;
     lookups = 0;
     walk.clear();
-    single_step = step_mode;
+    single_step = request.single_step;
     if (grid.on_grid(start.row, start.col)) {
         painter.opened(start.row, start.col);
     }
-    if (!grid.open(start) || !grid.open(goal) || !prepare(grid)) {
+    if (!grid.open(start) || !grid.open(goal) || !(prepared_for(grid) || grid.open_count() <= max_open_cells)) {
         return false;
     }
     walk.push_back(start);
@@ -103,7 +121,8 @@ bool FloydWarshall::begin(const WallGrid& grid, GridPos start, GridPos goal, boo
 
 PathOutcome FloydWarshall::run(const WallGrid& grid, SearchPainter& painter)
 {
-    if (!active || !prepare(grid)) { // a door may have moved between two single steps
+    if (!active || !prepared_for(grid)) {
+        active = false;
         return PathOutcome::Impossible;
     }
     const size_t n = size_t(count);
