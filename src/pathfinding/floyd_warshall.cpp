@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "pathfinding/all_pairs_relaxation.h"
 #include "pathfinding/heuristics.h"
 
 std::string FloydWarshall::refusal(const WallGrid& grid) const
@@ -42,44 +43,26 @@ bool FloydWarshall::prepare(const WallGrid& grid, const BuildControl& control)
         }
     }
     const size_t n = size_t(count);
+    stride = relaxation_stride(n);
     constexpr float unreachable = std::numeric_limits<float>::infinity();
-    distances.assign(n * n, unreachable);
-    first_moves.assign(n * n, no_move);
+    distances.assign(n * stride, unreachable);
+    first_moves.assign(n * stride, no_move);
     for (size_t i = 0; i < n; ++i) {
-        distances[i * n + i] = 0.0f;
+        distances[i * stride + i] = 0.0f;
         const GridPos at = grid.cell_of(cell_of[i]);
         for (int m = 0; m < 8; ++m) {
             if (move_allowed(grid, at.row, at.col, m)) {
                 const size_t j = size_t(compact_of[size_t(grid.index_of({.col = at.col + move_col[m], .row = at.row + move_row[m]}))]);
-                distances[i * n + j] = m < 4 ? 1.0f : diagonal_cost;
-                first_moves[i * n + j] = uint8_t(m);
+                distances[i * stride + j] = m < 4 ? 1.0f : diagonal_cost;
+                first_moves[i * stride + j] = uint8_t(m);
             }
         }
     }
-
-    for (size_t k = 0; k < n; ++k) {
-        if (control.cancelled()) {
-            prepared_rows = prepared_cols = -1; // built again next time
-            distances.clear();
-            first_moves.clear();
-            return false;
-        }
-        const float* const through = &distances[k * n];
-        for (size_t i = 0; i < n; ++i) {
-            const float to_k = distances[i * n + k];
-            if (to_k == unreachable || i == k) {
-                continue;
-            }
-            float* const row = &distances[i * n];
-            uint8_t* const moves = &first_moves[i * n];
-            const uint8_t towards_k = moves[k];
-            for (size_t j = 0; j < n; ++j) {
-                const float via = to_k + through[j];
-                const bool shorter = via < row[j];
-                row[j] = shorter ? via : row[j];
-                moves[j] = shorter ? towards_k : moves[j];
-            }
-        }
+    if (!relax_all_pairs(distances.data(), first_moves.data(), n, stride, control)) {
+        prepared_rows = prepared_cols = -1; // built again next time
+        distances.clear();
+        first_moves.clear();
+        return false;
     }
     prepared_ok = true;
     return true;
@@ -96,8 +79,23 @@ float FloydWarshall::distance(GridPos from, GridPos to) const
     if (i < 0 || j < 0) {
         return -1.0f;
     }
-    const float d = distances[size_t(i) * size_t(count) + size_t(j)];
+    const float d = distances[size_t(i) * stride + size_t(j)];
     return d == std::numeric_limits<float>::infinity() ? -1.0f : d;
+}
+
+int FloydWarshall::first_move(GridPos from, GridPos to) const
+{
+    if (!prepared_ok || from.row < 0 || from.row >= prepared_rows || from.col < 0 || from.col >= prepared_cols ||
+        to.row < 0 || to.row >= prepared_rows || to.col < 0 || to.col >= prepared_cols) {
+        return -1;
+    }
+    const int32_t i = compact_of[size_t(from.row * prepared_cols + from.col)];
+    const int32_t j = compact_of[size_t(to.row * prepared_cols + to.col)];
+    if (i < 0 || j < 0) {
+        return -1;
+    }
+    const uint8_t m = first_moves[size_t(i) * stride + size_t(j)];
+    return m == no_move ? -1 : m;
 }
 
 bool FloydWarshall::begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter)
@@ -139,7 +137,7 @@ PathOutcome FloydWarshall::run(const WallGrid& grid, SearchPainter& painter)
             return PathOutcome::Complete;
         }
         ++lookups;
-        const uint8_t m = first_moves[size_t(here) * n + size_t(goal)];
+        const uint8_t m = first_moves[size_t(here) * stride + size_t(goal)];
         // Every step leads to a cell strictly nearer the goal, so a walk longer
         // than the open cells cannot happen; it is stopped all the same.
         if (m == no_move || walk.size() > n) {

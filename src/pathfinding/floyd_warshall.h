@@ -11,8 +11,9 @@
 // so maps with more open cells than `max_open_cells` are refused.
 class FloydWarshall final : public SearchMethod {
 public:
-    // At the limit the tables take 31 MB and about 4 s to build in a Release
-    // build (a 40 x 40 map without walls, 1,600 open cells: 1.1 s).
+    // At the limit the tables take 32 MB and about a second of processor time
+    // to build in a Release build (a 40 x 40 map without walls, 1,600 open
+    // cells: 0.3 s, shared among the cores).
     static constexpr int32_t max_open_cells = 2500;
 
     // Maps with more open cells than the limit.
@@ -41,6 +42,9 @@ public:
     // The shortest distance between two open cells of the prepared map; a
     // negative value when there is no path.
     float distance(GridPos from, GridPos to) const;
+    // The first move (neighbour order, see wall_grid.h) of the shortest path
+    // between two open cells of the prepared map; -1 when there is none.
+    int first_move(GridPos from, GridPos to) const;
 
 private:
     static constexpr uint8_t no_move = 0xFF;
@@ -58,8 +62,9 @@ private:
     int32_t count = 0;                // open cells
     std::vector<int32_t> compact_of;  // cell index -> open cell number, -1 for walls
     std::vector<int32_t> cell_of;     // open cell number -> cell index
-    std::vector<float> distances;     // count x count
-    std::vector<uint8_t> first_moves; // count x count, no_move where unreachable
+    size_t stride = 0;                // of the rows of both tables, count or a little more
+    std::vector<float> distances;     // count x stride
+    std::vector<uint8_t> first_moves; // count x stride, no_move where unreachable
 
     std::vector<GridPos> walk;
     GridPos goal_cell;
