@@ -1,4 +1,4 @@
-// The four search methods side by side: search time per request on the
+// The methods of the table side by side: search time per request on the
 // shipped maps and on random 128 x 128 and 512 x 512 maps, and each method's
 // preprocessing on its own.
 #include <benchmark/benchmark.h>
@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pathfinding/floyd_warshall.h"
-#include "pathfinding/goal_bounding.h"
-#include "pathfinding/grid_search.h"
-#include "pathfinding/jps_plus.h"
+#include "pathfinding/search_methods.h"
 #include "support/bit_grid.h"
 
 namespace {
@@ -99,61 +96,22 @@ const Workload& workload(const std::string& map)
     return cache.emplace(map, std::move(w)).first->second;
 }
 
-struct Walls {
-    const WallGrid& grid;
-    int32_t rows() const { return grid.rows; }
-    int32_t cols() const { return grid.cols; }
-    bool blocked(int32_t r, int32_t c) const { return grid.blocked(r, c); }
-    uint64_t revision() const { return grid.hash; }
-};
-
-enum Method { A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING };
-
 // One request per iteration, Octile with weight 1, run to the end; tables built before timing.
-void search_bench(benchmark::State& state, std::string map, Method method)
+void search_bench(benchmark::State& state, std::string map, int32_t method)
 {
     const Workload& w = workload(map);
-    GridSearch astar;
-    JpsPlus jps;
-    FloydWarshall floyd;
-    GoalBounding bounding;
-    NoPainter none;
-    PainterRef<NoPainter> painter(none);
-    jps.prepare(w.grid);
-    if (method == FLOYD_WARSHALL) {
-        floyd.prepare(w.grid);
-    }
-    if (method == GOAL_BOUNDING) {
-        bounding.prepare(w.grid, {});
-    }
+    const std::unique_ptr<SearchMethod> search = find_search_method(method)->make();
+    SearchPainter none;
+    search->prepare(w.grid, {});
     uint64_t expanded = 0, searches = 0;
     size_t next = 0;
     for (auto _ : state) {
         const auto& [start, goal] = w.pairs[next];
         next = (next + 1) % w.pairs.size();
-        PathOutcome outcome = PathOutcome::Impossible;
-        switch (method) {
-        case A_STAR:
-            astar.begin(Walls{w.grid}, start, goal, 0, 1.0f, false, none);
-            outcome = astar.run(Walls{w.grid}, none);
-            expanded += astar.expanded_count();
-            break;
-        case JPS_PLUS:
-            jps.begin(w.grid, start, goal, 0, 1.0f, false, painter);
-            outcome = jps.run(w.grid, painter);
-            expanded += jps.expanded_count();
-            break;
-        case FLOYD_WARSHALL:
-            floyd.begin(w.grid, start, goal, false, painter);
-            outcome = floyd.run(w.grid, painter);
-            expanded += floyd.lookup_count();
-            break;
-        case GOAL_BOUNDING:
-            bounding.begin(w.grid, start, goal, 0, 1.0f, false, painter, {});
-            outcome = bounding.run(w.grid, painter);
-            expanded += bounding.expanded_count();
-            break;
-        }
+        search->begin(w.grid, {.start = start, .goal = goal, .heuristic = 0, .weight = 1.0f, .single_step = false}, none);
+        search->prepare(w.grid, {}); // as the pather does before every run: the tables are current
+        const PathOutcome outcome = search->run(w.grid, none);
+        expanded += search->work_count();
         benchmark::DoNotOptimize(outcome);
         ++searches;
     }
@@ -161,51 +119,36 @@ void search_bench(benchmark::State& state, std::string map, Method method)
     state.counters["nodes/search"] = benchmark::Counter(double(expanded) / double(searches ? searches : 1));
 }
 
-void preprocess_bench(benchmark::State& state, std::string map, Method method)
+// A fresh instance builds its tables.
+void preprocess_bench(benchmark::State& state, std::string map, int32_t method)
 {
     const Workload& w = workload(map);
     for (auto _ : state) {
-        switch (method) {
-        case JPS_PLUS: {
-            JpsPlus jps;
-            jps.prepare(w.grid);
-            benchmark::DoNotOptimize(jps.preprocess_count());
-            break;
-        }
-        case FLOYD_WARSHALL: {
-            FloydWarshall floyd;
-            benchmark::DoNotOptimize(floyd.prepare(w.grid));
-            break;
-        }
-        default: {
-            GoalBounds bounds = build_goal_bounds(w.grid);
-            benchmark::DoNotOptimize(bounds.boxes.data());
-            break;
-        }
-        }
+        const std::unique_ptr<SearchMethod> fresh = find_search_method(method)->make();
+        benchmark::DoNotOptimize(fresh->prepare(w.grid, {}));
     }
 }
 
 int register_benchmarks()
 {
-    const char* names[] = {"AStar", "FloydWarshall", "JPSPlus", "GoalBounding"};
     const std::string maps[] = {"01_pathfinding", "03_spiral", "02_open_field", "random128x128_0", "random128x128_30",
                                 "random512x512_0", "random512x512_30"};
     for (const std::string& map : maps) {
-        const bool shipped = !map.starts_with("random");
         const bool large = map.starts_with("random512");
-        for (const Method method : {A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
-            if ((method == FLOYD_WARSHALL && !shipped) || (method == GOAL_BOUNDING && large)) {
-                continue; // over Floyd-Warshall's limit; Goal Bounding's build would take hours
+        for (const SearchMethodRow& row : search_methods()) {
+            const std::unique_ptr<SearchMethod> probe = row.make();
+            const bool slow_tables = row.name == "Goal Bounding";
+            if (!probe->refusal(workload(map).grid).empty() || (slow_tables && large)) {
+                continue; // refused; Goal Bounding's 512 x 512 build is timed on its own
             }
-            benchmark::RegisterBenchmark(("Search/" + std::string(names[method]) + "/" + map).c_str(), search_bench, map,
-                                         method)
+            const std::string tag = method_file_tag(row.index);
+            benchmark::RegisterBenchmark(("Search/" + tag + "/" + map).c_str(), search_bench, map, row.index)
                 ->Unit(benchmark::kMicrosecond);
-            if (method != A_STAR) {
-                auto* b = benchmark::RegisterBenchmark(("Preprocess/" + std::string(names[method]) + "/" + map).c_str(),
-                                                       preprocess_bench, map, method)
+            if (row.name != "A*") {
+                auto* b = benchmark::RegisterBenchmark(("Preprocess/" + tag + "/" + map).c_str(), preprocess_bench, map,
+                                                       row.index)
                               ->Unit(benchmark::kMillisecond);
-                if (method != JPS_PLUS) {
+                if (row.name != "JPS+") {
                     b->Iterations(1);
                 }
             }

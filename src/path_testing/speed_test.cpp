@@ -1,4 +1,3 @@
-#include <cctype>
 #include <set>
 #include <cstdio>
 #include <iomanip>
@@ -10,26 +9,13 @@
 #include "engine/log.h"
 #include "files/json_helpers.h"
 #include "files/timestamp.h"
+#include "pathfinding/search_methods.h"
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
 namespace {
 
 constexpr int speed_test_passes = 1000;
-
-// A method's name as it may stand in a file name.
-std::string file_name_tag(int32_t method)
-{
-    std::string tag;
-    for (const char c : method_name(method)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            tag += c;
-        } else if (c == '+') {
-            tag += "Plus";
-        }
-    }
-    return tag;
-}
 
 } // namespace
 
@@ -142,7 +128,7 @@ std::filesystem::path PathTester::time_speed_test(int32_t method, const std::vec
     std::ostringstream name;
     name << "SpeedTest_";
     if (method != 0) {
-        name << file_name_tag(method) << "_";
+        name << method_file_tag(method) << "_";
     }
     append_timestamp(name, NameKind::NARROW);
     name << ".txt";

@@ -4,7 +4,7 @@
 
 #include "pathfinding/goal_bounding.h"
 
-GoalBounds build_goal_bounds(const WallGrid& grid, const std::function<void(int)>& progress)
+std::optional<GoalBounds> build_goal_bounds(const WallGrid& grid, const BuildControl& control)
 {
     GoalBounds bounds;
     bounds.rows = grid.rows;
@@ -50,6 +50,9 @@ GoalBounds build_goal_bounds(const WallGrid& grid, const std::function<void(int)
         if (grid.walls[size_t(source)] != 0) {
             continue;
         }
+        if (control.cancelled()) {
+            return std::nullopt;
+        }
         ++round;
         seen[size_t(source)] = round;
         distance[size_t(source)] = 0.0;
@@ -82,9 +85,9 @@ GoalBounds build_goal_bounds(const WallGrid& grid, const std::function<void(int)
         }
         ++done;
         const int percent = int(int64_t(done) * 100 / open);
-        if (progress && percent / 10 > reported / 10) {
+        if (control.progress && percent / 10 > reported / 10) {
             reported = percent;
-            progress(percent);
+            control.progress(percent);
         }
     }
     return bounds;

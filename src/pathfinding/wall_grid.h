@@ -43,6 +43,16 @@ struct WallGrid {
     void rehash();
 };
 
+// A WallGrid as GridSearch reads a grid. The hash serves as the revision:
+// changing a single cell always changes it.
+struct WallGridView {
+    const WallGrid& grid;
+    int32_t rows() const { return grid.rows; }
+    int32_t cols() const { return grid.cols; }
+    bool blocked(int32_t row, int32_t col) const { return grid.blocked(row, col); }
+    uint64_t revision() const { return grid.hash; }
+};
+
 // The eight moves in the pather's neighbour order: the four sides, then the diagonals.
 inline constexpr int32_t move_row[8] = {1, 0, -1, 0, 1, -1, -1, 1};
 inline constexpr int32_t move_col[8] = {0, 1, 0, -1, 1, 1, -1, -1};

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "files/serialization_system.h"
+#include "pathfinding/floyd_warshall.h"
 #include "pathfinding/goal_bounding.h"
 #include "pathfinding/goal_bounds_file.h"
 #include "pathfinding/jps_plus.h"
@@ -59,8 +60,23 @@ protected:
         return walls;
     }
 
+    // The pather's instance of a method it has run.
+    template <class Method>
+    static const Method& used(int32_t index)
+    {
+        const auto* method = dynamic_cast<const Method*>(pather->get_method(index));
+        EXPECT_NE(method, nullptr) << method_name(index);
+        return *method;
+    }
+
     std::string log;
 };
+
+// A fixed cache folder for a method built by hand.
+std::function<std::filesystem::path()> cache_in(const std::filesystem::path& folder)
+{
+    return [folder] { return folder; };
+}
 
 const std::vector<std::string> rooms{
     "..........",
@@ -107,9 +123,9 @@ TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
         ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
         EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
     }
-    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 1u);
+    EXPECT_EQ(used<JpsPlus>(JPS_PLUS).preprocess_count(), 1u);
     ASSERT_EQ(request(JPS_PLUS, from, to), PathOutcome::Complete);
-    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 1u) << "an unchanged map keeps its tables";
+    EXPECT_EQ(used<JpsPlus>(JPS_PLUS).preprocess_count(), 1u) << "an unchanged map keeps its tables";
 
     terrain->walls_layer.set_value(0, 5, true); // a door closes
     ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
@@ -121,14 +137,14 @@ TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
         EXPECT_TRUE(is_legal_path(terrain_walls(), pather->get_grid_path(), from, to));
         EXPECT_NEAR(path_cost(pather->get_grid_path()), around, 1e-4);
     }
-    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 2u);
-    EXPECT_EQ(pather->get_floyd_warshall().preprocess_count(), 2u);
-    EXPECT_EQ(pather->get_goal_bounding().build_count(), 2u);
+    EXPECT_EQ(used<JpsPlus>(JPS_PLUS).preprocess_count(), 2u);
+    EXPECT_EQ(used<FloydWarshall>(FLOYD_WARSHALL).preprocess_count(), 2u);
+    EXPECT_EQ(used<GoalBounding>(GOAL_BOUNDING).build_count(), 2u);
 
     terrain->walls_layer.set_value(0, 5, false); // and opens again: Goal Bounding still holds those tables
     ASSERT_EQ(request(GOAL_BOUNDING, from, to), PathOutcome::Complete);
     EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
-    EXPECT_EQ(pather->get_goal_bounding().build_count(), 2u);
+    EXPECT_EQ(used<GoalBounding>(GOAL_BOUNDING).build_count(), 2u);
 }
 
 TEST_F(SearchMethodsTest, FloydWarshallRefusesLargeMapsOnceAndRunsAStar)
@@ -142,7 +158,7 @@ TEST_F(SearchMethodsTest, FloydWarshallRefusesLargeMapsOnceAndRunsAStar)
     const std::string message =
         "Floyd-Warshall handles maps of up to 2500 open cells; this map has 2601, so A* runs instead\n";
     EXPECT_EQ(log, message) << "once per map";
-    EXPECT_EQ(pather->get_floyd_warshall().preprocess_count(), 0u);
+    EXPECT_EQ(used<FloydWarshall>(FLOYD_WARSHALL).preprocess_count(), 0u);
 }
 
 TEST_F(SearchMethodsTest, GoalBoundingRefusesTablesOverTheMemoryLimit)
@@ -153,10 +169,10 @@ TEST_F(SearchMethodsTest, GoalBoundingRefusesTablesOverTheMemoryLimit)
     huge.rehash();
     ASSERT_GT(GoalBounding::table_bytes(huge), GoalBounding::memory_limit);
     GoalBounding bounding;
-    NoPainter none;
-    PainterRef<NoPainter> painter(none);
-    EXPECT_FALSE(bounding.begin(huge, {0, 0}, {.col = 5, .row = 5}, 0, 1.0f, false, painter, {}));
+    SearchPainter painter;
+    EXPECT_FALSE(bounding.begin(huge, {.start = {0, 0}, .goal = {.col = 5, .row = 5}}, painter));
     EXPECT_FALSE(bounding.prepare(huge, {}));
+    EXPECT_EQ(bounding.refusal(huge), "Goal Bounding tables for this map would need 522 MiB, more than the 512 MiB allowed");
     EXPECT_EQ(bounding.build_count(), 0u);
 }
 
@@ -172,7 +188,7 @@ TEST_F(SearchMethodsTest, DebugColouringShowsEachMethodsOwnWork)
     ASSERT_EQ(request(JPS_PLUS, from, to, true, &calls), PathOutcome::Complete);
     const int jump_points = painted_cells();
     EXPECT_LT(jump_points, astar_cells / 2) << "jump points, not every cell on the way";
-    EXPECT_EQ(uint64_t(calls), pather->get_jps_plus().expanded_count()) << "one jump point per single step";
+    EXPECT_EQ(uint64_t(calls), used<JpsPlus>(JPS_PLUS).work_count()) << "one jump point per single step";
 
     // Floyd-Warshall paints one cell per look-up: exactly the path, the goal still blue.
     terrain->reset_pathfinding_layer();
@@ -209,7 +225,7 @@ TEST(JpsPlusTest, JumpDistancesCountToJumpPointsOrWalls)
     }
     grid.rehash();
     JpsPlus jps;
-    jps.prepare(grid);
+    jps.prepare(grid, {});
     enum { S = 0, E = 1, N = 2, W = 3, SE = 4 };
     const struct {
         GridPos cell;
@@ -240,7 +256,7 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     grid.cols = 4;
     grid.walls = {0, 0, 0, 0, 1, 1, 0, 1};
     grid.rehash();
-    const GoalBounds built = build_goal_bounds(grid);
+    const GoalBounds built = build_goal_bounds(grid).value();
     const BoundingBox east = built.box({0, 0}, 1);
     EXPECT_EQ(east, (BoundingBox{.min_row = 0, .max_row = 1, .min_col = 1, .max_col = 3}));
     EXPECT_EQ(built.allowed_moves({0, 0}, {.col = 2, .row = 1}), 1u << 1);
@@ -249,15 +265,15 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     ScratchFolder folder;
     const std::filesystem::path file = goal_bounds_file_path(folder.path, grid.hash);
     {
-        GoalBounding first;
-        ASSERT_TRUE(first.prepare(grid, folder.path));
+        GoalBounding first(cache_in(folder.path));
+        ASSERT_TRUE(first.prepare(grid, {}));
         EXPECT_EQ(first.build_count(), 1u);
         ASSERT_TRUE(std::filesystem::exists(file));
         EXPECT_EQ(first.current()->boxes, built.boxes);
     }
     {
-        GoalBounding second;
-        ASSERT_TRUE(second.prepare(grid, folder.path));
+        GoalBounding second(cache_in(folder.path));
+        ASSERT_TRUE(second.prepare(grid, {}));
         EXPECT_EQ(second.load_count(), 1u);
         EXPECT_EQ(second.build_count(), 0u);
         EXPECT_EQ(second.current()->boxes, built.boxes);
@@ -274,8 +290,8 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     other.rehash();
     std::string other_file;
     {
-        GoalBounding builder;
-        ASSERT_TRUE(builder.prepare(other, folder.path));
+        GoalBounding builder(cache_in(folder.path));
+        ASSERT_TRUE(builder.prepare(other, {}));
         std::ifstream in(goal_bounds_file_path(folder.path, other.hash), std::ios::binary);
         other_file.assign(std::istreambuf_iterator<char>(in), {});
     }
@@ -306,15 +322,15 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     for (const auto& [problem, bytes] : damaged) {
         SCOPED_TRACE(problem);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        GoalBounding reader;
+        GoalBounding reader(cache_in(folder.path));
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(reader.prepare(grid, folder.path));
+        ASSERT_TRUE(reader.prepare(grid, {}));
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(reader.build_count(), 1u) << "rebuilt, not trusted";
         EXPECT_EQ(reader.current()->boxes, built.boxes);
         EXPECT_EQ(log, "    Ignoring the Goal Bounding cache " + file.string() + ": " + problem + "\n");
-        GoalBounding again; // the rebuilt file is whole again
-        ASSERT_TRUE(again.prepare(grid, folder.path));
+        GoalBounding again(cache_in(folder.path)); // the rebuilt file is whole again
+        ASSERT_TRUE(again.prepare(grid, {}));
         EXPECT_EQ(again.load_count(), 1u);
     }
 
