@@ -3,26 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "analysis/line_of_sight.h"
 #include "analysis/wall_square_margin.h"
 #include "world/terrain.h"
 
 SightGrid::SightGrid(const Terrain& terrain)
-    : rows(std::max(terrain.get_row_count(), 0)),
-      cols(std::max(terrain.get_column_count(), 0)),
-      half_width(wall_square_half_width * cell_spacing(terrain))
 {
+    take(terrain);
+}
+
+void SightGrid::take(const Terrain& terrain)
+{
+    rows = std::max(terrain.get_row_count(), 0);
+    cols = std::max(terrain.get_column_count(), 0);
+    half_width = wall_square_half_width * cell_spacing(terrain);
     const size_t count = size_t(rows) * size_t(cols);
-    blocked.assign(count, 0);
-    square_low_x.assign(count, 0.0);
-    square_high_x.assign(count, 0.0);
-    square_low_z.assign(count, 0.0);
-    square_high_z.assign(count, 0.0);
-    centres_x.assign(count, 0.0f);
-    centres_z.assign(count, 0.0f);
-    area_counts.assign(size_t(rows + 1) * size_t(cols + 1), 0);
+    blocked.resize(count);
+    centres_x.resize(count);
+    centres_z.resize(count);
+    squares.resize(count);
     const size_t stride = size_t(cols + 1);
+    // Row 0 and column 0 of the counts stay 0; every other entry is written below.
+    area_counts.assign(size_t(rows + 1) * stride, 0);
     for (int32_t row = 0; row < rows; ++row) {
         int32_t in_row = 0;
         for (int32_t col = 0; col < cols; ++col) {
@@ -31,10 +35,10 @@ SightGrid::SightGrid(const Terrain& terrain)
             const glm::vec3 centre = terrain.cell_to_world(row, col);
             centres_x[i] = centre.x;
             centres_z[i] = centre.z;
-            square_low_x[i] = centre.x - half_width;
-            square_high_x[i] = centre.x + half_width;
-            square_low_z[i] = centre.z - half_width;
-            square_high_z[i] = centre.z + half_width;
+            squares[i] = Square{.low_x = centre.x - half_width,
+                                 .high_x = centre.x + half_width,
+                                 .low_z = centre.z - half_width,
+                                 .high_z = centre.z + half_width};
             in_row += blocked[i];
             area_counts[size_t(row + 1) * stride + size_t(col + 1)] =
                 area_counts[size_t(row) * stride + size_t(col + 1)] + in_row;
@@ -43,6 +47,24 @@ SightGrid::SightGrid(const Terrain& terrain)
     sure_margin = margin_for_reversal();
     clearance_per_length = corner_clearance_per_length(half_width, sure_margin);
 }
+
+namespace {
+
+// std::floor and std::ceil to an int for values well inside its range, by
+// truncation and one correction: the same results without the rounding
+// instructions the default target lacks.
+int32_t floor_to_int(double x)
+{
+    const int32_t t = int32_t(x);
+    return t - int32_t(double(t) > x);
+}
+int32_t ceil_to_int(double x)
+{
+    const int32_t t = int32_t(x);
+    return t + int32_t(double(t) < x);
+}
+
+} // namespace
 
 double SightGrid::margin_for_reversal() const
 {
@@ -189,44 +211,39 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         }
     }
 
-    if (std::abs(dr) >= std::abs(dc)) {
-        const double slope = dr == 0 ? 0.0 : double(dc) / double(dr);
-        const int32_t step = dr >= 0 ? 1 : -1;
-        for (int32_t row = row1;; row += step) {
-            const double a = double(col1) + (double(row - row1) - reach) * slope;
-            const double b = double(col1) + (double(row - row1) + reach) * slope;
-            const int32_t from = std::max(col_low, int32_t(std::floor(std::min(a, b) - reach)));
-            const int32_t to = std::min(col_high, int32_t(std::ceil(std::max(a, b) + reach)));
-            if (from <= to && blocked_in(row, from, row, to) != 0) {
-                for (int32_t col = from; col <= to; ++col) {
-                    if (blocks(row, col)) {
-                        return GridPos{.col = col, .row = row};
+    // The walk goes along the longer axis ("major") and looks across it
+    // ("minor"); one form serves both, for rows and for columns.
+    auto walk = [&](auto major_axis) -> GridPos {
+        constexpr bool along_rows = decltype(major_axis)::value;
+        auto cell = [](int32_t major, int32_t minor) {
+            return along_rows ? GridPos{.col = minor, .row = major} : GridPos{.col = major, .row = minor};
+        };
+        const int32_t major1 = along_rows ? row1 : col1;
+        const int32_t major2 = along_rows ? row2 : col2;
+        const int32_t minor1 = along_rows ? col1 : row1;
+        const int32_t minor_low = along_rows ? col_low : row_low;
+        const int32_t minor_high = along_rows ? col_high : row_high;
+        const int64_t major_delta = along_rows ? dr : dc;
+        const int64_t minor_delta = along_rows ? dc : dr;
+        const double slope = major_delta == 0 ? 0.0 : double(minor_delta) / double(major_delta);
+        const int32_t step = major_delta >= 0 ? 1 : -1;
+        for (int32_t major = major1;; major += step) {
+            const double a = double(minor1) + (double(major - major1) - reach) * slope;
+            const double b = double(minor1) + (double(major - major1) + reach) * slope;
+            const int32_t from = std::max(minor_low, floor_to_int(std::min(a, b) - reach));
+            const int32_t to = std::min(minor_high, ceil_to_int(std::max(a, b) + reach));
+            if (from <= to && blocked_in(cell(major, from), cell(major, to)) != 0) {
+                for (int32_t minor = from; minor <= to; ++minor) {
+                    const GridPos c = cell(major, minor);
+                    if (blocks(c.row, c.col)) {
+                        return c;
                     }
                 }
             }
-            if (row == row2) {
-                break;
+            if (major == major2) {
+                return no_wall;
             }
         }
-    } else {
-        const double slope = double(dr) / double(dc);
-        const int32_t step = dc >= 0 ? 1 : -1;
-        for (int32_t col = col1;; col += step) {
-            const double a = double(row1) + (double(col - col1) - reach) * slope;
-            const double b = double(row1) + (double(col - col1) + reach) * slope;
-            const int32_t from = std::max(row_low, int32_t(std::floor(std::min(a, b) - reach)));
-            const int32_t to = std::min(row_high, int32_t(std::ceil(std::max(a, b) + reach)));
-            if (from <= to && blocked_in(from, col, to, col) != 0) {
-                for (int32_t row = from; row <= to; ++row) {
-                    if (blocks(row, col)) {
-                        return GridPos{.col = col, .row = row};
-                    }
-                }
-            }
-            if (col == col2) {
-                break;
-            }
-        }
-    }
-    return no_wall;
+    };
+    return std::abs(dr) >= std::abs(dc) ? walk(std::true_type{}) : walk(std::false_type{});
 }

@@ -15,10 +15,14 @@ class Terrain;
 // blocked cells with counts that answer "any wall in this rectangle?" in
 // constant time, and the cell centres. Its answers equal has_line_of_sight's
 // bit for bit; it only skips the wall squares that lie too far from the
-// segment to touch it. Rebuild it after the map or its doors change.
+// segment to touch it. Take the map again after it or its doors change
+// (current_sight_grid does so for the running terrain).
 class SightGrid {
 public:
+    SightGrid() = default;
     explicit SightGrid(const Terrain& terrain);
+    // Takes the terrain's current map, reusing the storage of the last one.
+    void take(const Terrain& terrain);
 
     int32_t get_row_count() const { return rows; }
     int32_t get_column_count() const { return cols; }
@@ -99,10 +103,11 @@ private:
     // on one side), or `undecided` when a corner lies too near the line.
     int corner_sides(const SureSegment& s, size_t i) const
     {
-        const double low_x = (square_low_x[i] - s.ax) * s.dz;
-        const double high_x = (square_high_x[i] - s.ax) * s.dz;
-        const double low_z = (square_low_z[i] - s.az) * s.dx;
-        const double high_z = (square_high_z[i] - s.az) * s.dx;
+        const Square& square = squares[i];
+        const double low_x = (square.low_x - s.ax) * s.dz;
+        const double high_x = (square.high_x - s.ax) * s.dz;
+        const double low_z = (square.low_z - s.az) * s.dx;
+        const double high_z = (square.high_z - s.az) * s.dx;
         const double n[4] = {high_x - low_z, high_x - high_z, low_x - high_z, low_x - low_z};
         int above = 0;
         int below = 0;
@@ -120,6 +125,7 @@ private:
         return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
                area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
     }
+    int32_t blocked_in(GridPos low, GridPos high) const { return blocked_in(low.row, low.col, high.row, high.col); }
 
     int32_t rows = 0;
     int32_t cols = 0;
@@ -132,10 +138,10 @@ private:
     std::vector<float> centres_x;
     std::vector<float> centres_z;
     // The float corners of each cell's wall square, as the edge test has them.
-    std::vector<double> square_low_x;
-    std::vector<double> square_high_x;
-    std::vector<double> square_low_z;
-    std::vector<double> square_high_z;
+    struct Square {
+        double low_x, high_x, low_z, high_z;
+    };
+    std::vector<Square> squares;
     // (rows + 1) x (cols + 1): blocked cells above and left of each corner.
     std::vector<int32_t> area_counts;
 };

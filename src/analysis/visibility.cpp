@@ -6,12 +6,34 @@
 
 #include "agents/agent.h"
 #include "analysis/analysis_events.h"
-#include "analysis/sight_grid.h"
+#include "analysis/current_sight_grid.h"
 #include "world/terrain.h"
+
+namespace {
+
+// is_beside_visible_cell's rule over any map: `open(row, col)` for a cell on
+// the map, `visible(row, col)` for an open one.
+template <class Open, class Visible>
+bool beside_visible(int32_t rows, int32_t cols, Open&& open, Visible&& visible, int32_t row, int32_t col)
+{
+    auto counts = [&](int32_t r, int32_t c) { return r >= 0 && r < rows && c >= 0 && c < cols && open(r, c); };
+
+    const bool up = counts(row + 1, col);
+    const bool right = counts(row, col + 1);
+    const bool down = counts(row - 1, col);
+    const bool left = counts(row, col - 1);
+    return (up && visible(row + 1, col)) || (right && visible(row, col + 1)) || (down && visible(row - 1, col)) ||
+           (left && visible(row, col - 1)) || (up && right && counts(row + 1, col + 1) && visible(row + 1, col + 1)) ||
+           (down && right && counts(row - 1, col + 1) && visible(row - 1, col + 1)) ||
+           (down && left && counts(row - 1, col - 1) && visible(row - 1, col - 1)) ||
+           (up && left && counts(row + 1, col - 1) && visible(row + 1, col - 1));
+}
+
+} // namespace
 
 void compute_total_visibility(CellLayer<float>& layer)
 {
-    const SightGrid grid(*terrain);
+    const SightGrid& grid = current_sight_grid();
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
     std::vector<GridPos> open;
@@ -65,7 +87,7 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
         return;
     }
     run_within_analysis_events([&] {
-        const SightGrid grid(map);
+        const SightGrid& grid = current_sight_grid();
         SightFrom sight(grid, from.row, from.col);
         const int32_t rows = grid.get_row_count();
         const int32_t cols = grid.get_column_count();
@@ -76,10 +98,12 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
                 }
             }
         }
+        auto open = [&](int32_t r, int32_t c) { return !grid.is_blocked(r, c); };
+        auto visible = [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; };
         for (int32_t row = rows - 1; row >= 0; --row) {
             for (int32_t col = 0; col < cols; ++col) {
                 if (!grid.is_blocked(row, col) && layer.get_value(row, col) != 1.0f &&
-                    is_beside_visible_cell(layer, row, col)) {
+                    beside_visible(rows, cols, open, visible, row, col)) {
                     layer.set_value(row, col, 0.5f);
                 }
             }
@@ -90,16 +114,7 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
 bool is_beside_visible_cell(const CellLayer<float>& layer, int32_t row, int32_t col)
 {
     const Terrain& map = *terrain;
-    auto counts = [&](int32_t r, int32_t c) { return map.is_on_map(r, c) && !map.is_blocked(r, c); };
-    auto visible = [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; };
-
-    const bool up = counts(row + 1, col);
-    const bool right = counts(row, col + 1);
-    const bool down = counts(row - 1, col);
-    const bool left = counts(row, col - 1);
-    return (up && visible(row + 1, col)) || (right && visible(row, col + 1)) || (down && visible(row - 1, col)) ||
-           (left && visible(row, col - 1)) || (up && right && counts(row + 1, col + 1) && visible(row + 1, col + 1)) ||
-           (down && right && counts(row - 1, col + 1) && visible(row - 1, col + 1)) ||
-           (down && left && counts(row - 1, col - 1) && visible(row - 1, col - 1)) ||
-           (up && left && counts(row + 1, col - 1) && visible(row + 1, col - 1));
+    return beside_visible(
+        map.get_row_count(), map.get_column_count(), [&](int32_t r, int32_t c) { return !map.is_blocked(r, c); },
+        [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; }, row, col);
 }

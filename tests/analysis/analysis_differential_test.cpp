@@ -156,6 +156,37 @@ TEST_F(AnalysisDifferentialTest, LargerMapsAndTheDoorMapGiveTheSameValues)
     compare_all("the door-and-plate map", false);
 }
 
+// The analyses share one sight grid per map and take it again when what
+// blocks changes: a wall set or cleared, a door opened or closed, the tile
+// type layer switched. Each change turns a cell open or blocked, and the
+// analyses write open cells only, so a grid that missed the change writes
+// (or skips) that cell of the scrambled layer where the literal one does not.
+TEST_F(AnalysisDifferentialTest, TheSharedSightGridFollowsWallAndDoorChanges)
+{
+    start(random_map(random, 12, 0.2));
+    compare_all("before any change", true);
+    for (const GridPos cell : {GridPos{.col = 5, .row = 6}, GridPos{.col = 2, .row = 3}, GridPos{.col = 5, .row = 6}}) {
+        const bool wall = !terrain->walls_layer.get_value(cell);
+        terrain->walls_layer.set_value(cell, wall);
+        compare_all(std::string(wall ? "wall set at " : "wall cleared at ") + Terrain::format_grid_pos(cell), true);
+        if (HasFailure()) {
+            return;
+        }
+    }
+
+    ASSERT_TRUE(terrain->change_map(uint32_t(terrain->get_builtin_map_number())));
+    compare_all("the door-and-plate map", false);
+    // Row 37: "........#........B...R...bb#": a closed blue door at column 17.
+    ASSERT_TRUE(terrain->is_blocked(37, 17));
+    terrain->tile_type_layer.set_value(37, 17, BLUE_DOOR_OPEN);
+    compare_all("a door opened", false);
+    terrain->tile_type_layer.set_value(37, 17, BLUE_DOOR_CLOSED);
+    compare_all("the door closed again", false);
+    terrain->tile_type_layer.set_enabled(false);
+    ASSERT_FALSE(terrain->is_blocked(37, 17));
+    compare_all("the tile type layer switched off", false);
+}
+
 // Maps whose walls lie on diagonals put many sight lines through square
 // corners, where rounding decides. A test that calls its answer certain must
 // give the literal answer in both directions, and total visibility, which
