@@ -50,18 +50,11 @@ void SightGrid::take(const Terrain& terrain)
 
 namespace {
 
-// std::floor and std::ceil to an int for values well inside its range, by
-// truncation and one correction: the same results without the rounding
-// instructions the default target lacks.
-int32_t floor_to_int(double x)
+// a / b rounded down, b > 0.
+int64_t floor_division(int64_t a, int64_t b)
 {
-    const int32_t t = int32_t(x);
-    return t - int32_t(double(t) > x);
-}
-int32_t ceil_to_int(double x)
-{
-    const int32_t t = int32_t(x);
-    return t + int32_t(double(t) < x);
+    const int64_t quotient = a / b;
+    return quotient - int64_t(a % b < 0);
 }
 
 } // namespace
@@ -114,6 +107,45 @@ double SightGrid::margin_for_reversal() const
     return margin <= 0.005 && margin <= 0.4 / side ? margin : 0.0;
 }
 
+size_t SightGrid::surely_blocked_count(int32_t row1, int32_t col1, GridPos wall, const GridPos* targets,
+                                       size_t count) const
+{
+    if (wall.row < 0 || count == 0 || sure_margin <= 0.0) {
+        return 0;
+    }
+    const int32_t target_row = targets[0].row;
+    const int32_t wr = wall.row - row1;
+    const int32_t dr = target_row - row1;
+    if (int64_t(wr) * dr < 0 || std::abs(wr) > std::abs(dr) || !blocked[index(wall.row, wall.col)]) {
+        return 0;
+    }
+    const size_t a = index(row1, col1);
+    const float ax = centres_x[a];
+    const float az = centres_z[a];
+    const Square& square = squares[index(wall.row, wall.col)];
+    const double low_x = square.low_x - ax;
+    const double high_x = square.high_x - ax;
+    const double low_z = square.low_z - az;
+    const double high_z = square.high_z - az;
+    const int32_t wc = wall.col - col1;
+    size_t n = 0;
+    for (; n < count; ++n) {
+        const int32_t dc = targets[n].col - col1;
+        if (int64_t(wc) * dc < 0 || std::abs(wc) > std::abs(dc)) {
+            break;
+        }
+        const size_t b = index(target_row, targets[n].col);
+        const double dx = centres_x[b] - ax;
+        const double dz = centres_z[b] - az;
+        const int sides = corner_sides(low_x, high_x, low_z, high_z, dx, dz,
+                                       surely_clear_of_corners(dx, dz, clearance_per_length));
+        if (sides == 4 || sides == -4 || sides == undecided) {
+            break;
+        }
+    }
+    return n;
+}
+
 bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
 {
     return first_blocker(row1, col1, row2, col2, {}).row < 0;
@@ -142,14 +174,10 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
 
     // In grid units (maps are square, so both axes share one spacing) the
     // segment runs from (row1, col1) to (row2, col2) and a wall square reaches
-    // 0.509 from its centre, at most 0.509 * sqrt(2) at its corners. The walk
-    // goes along the segment's longer axis, from its start. At each step it
-    // looks only at the cells whose centres lie within `reach` across of the
-    // segment's span there, and of those only at the ones whose centres lie
-    // within `near` of the segment's line; every other square is too far to
-    // touch it. Both limits keep a hundredth of a cell or more of slack, far
+    // 0.509 from its centre, at most 0.509 * sqrt(2) < 0.72 at its corners.
+    // So only the squares of cells whose centres lie within `near` of the
+    // segment's line can touch it; the slack of a hundredth of a cell is far
     // more than the rounding of the float test, which alone decides.
-    constexpr double reach = 1.0;
     constexpr int64_t near_squared_hundredths = 73 * 73; // (0.73)^2 in 1/100^2
     const int64_t dr = row2 - row1;
     const int64_t dc = col2 - col1;
@@ -158,27 +186,31 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         const int64_t across = (row - row1) * dc - (col - col1) * dr;
         return across * across * 10000 <= near_squared_hundredths * length_squared;
     };
-    // With `sure` asked for, the nearly exact test decides wherever it is
-    // certain (the float test would give the same answer) and the float test
-    // the rest. Every wall tested must be certain to miss for a clear sight
-    // to count as certain, and a blocking wall certain to block.
-    const SureSegment sure_line = sure != nullptr ? sure_segment(row1, col1, row2, col2) : SureSegment{};
+    // The nearly exact corner test decides wherever it is certain (the float
+    // test would give the same answer) and the float test the rest. With
+    // `sure` asked for, certain means for both directions: then every wall
+    // tested must be certain to miss for a clear sight to count as certain,
+    // and a blocking wall certain to block.
+    const SureSegment line =
+        sure != nullptr ? sure_segment(row1, col1, row2, col2) : one_way_segment(row1, col1, row2, col2);
     auto blocks = [&](int32_t row, int32_t col) {
         const size_t i = index(row, col);
         if (!blocked[i] || !could_touch(row, col)) {
             return false;
         }
-        if (sure != nullptr) {
-            // Every cell the walk looks at lies in the rectangle, where a
-            // square the line surely crosses surely blocks (surely_blocks).
-            const int sides = corner_sides(sure_line, i);
-            if (sides == 4 || sides == -4) {
-                return false;
-            }
-            if (sides != undecided) {
+        // Every cell the walk looks at lies in the rectangle, where a
+        // square the line surely crosses surely blocks (surely_blocks).
+        const int sides = corner_sides(line, i);
+        if (sides == 4 || sides == -4) {
+            return false;
+        }
+        if (sides != undecided) {
+            if (sure != nullptr) {
                 *sure = true;
-                return true;
             }
+            return true;
+        }
+        if (sure != nullptr) {
             switch (wall_square_certainty(segment, centres_x[i], centres_z[i], half_width, sure_margin)) {
             case EdgeCertainty::blocks:
                 *sure = true;
@@ -194,7 +226,7 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
     };
     if (sure != nullptr) {
         for (const GridPos hint : hints) {
-            if (surely_blocks(sure_line, hint)) {
+            if (surely_blocks(line, hint)) {
                 *sure = true;
                 return hint;
             }
@@ -211,39 +243,74 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         }
     }
 
-    // The walk goes along the longer axis ("major") and looks across it
-    // ("minor"); one form serves both, for rows and for columns.
+    // The walk goes along the segment's longer axis ("major"), from its start,
+    // and looks across it ("minor"); one form serves rows and columns. At
+    // step k of `steps` the line's minor coordinate is minor1 + k * m / steps
+    // = centre + f (0 <= f < 1, m the minor change), and a cell there is
+    // within `near` of the line when its minor coordinate is within
+    // 0.73 * length / steps of it: that reach is below 1 for slopes under
+    // about 0.94 and below 2 for all, so the cells from centre - spread to
+    // centre + 1 + spread hold all of them, in rising order.
     auto walk = [&](auto major_axis) -> GridPos {
         constexpr bool along_rows = decltype(major_axis)::value;
         auto cell = [](int32_t major, int32_t minor) {
             return along_rows ? GridPos{.col = minor, .row = major} : GridPos{.col = major, .row = minor};
         };
         const int32_t major1 = along_rows ? row1 : col1;
-        const int32_t major2 = along_rows ? row2 : col2;
         const int32_t minor1 = along_rows ? col1 : row1;
         const int32_t minor_low = along_rows ? col_low : row_low;
         const int32_t minor_high = along_rows ? col_high : row_high;
         const int64_t major_delta = along_rows ? dr : dc;
         const int64_t minor_delta = along_rows ? dc : dr;
-        const double slope = major_delta == 0 ? 0.0 : double(minor_delta) / double(major_delta);
         const int32_t step = major_delta >= 0 ? 1 : -1;
-        for (int32_t major = major1;; major += step) {
-            const double a = double(minor1) + (double(major - major1) - reach) * slope;
-            const double b = double(minor1) + (double(major - major1) + reach) * slope;
-            const int32_t from = std::max(minor_low, floor_to_int(std::min(a, b) - reach));
-            const int32_t to = std::min(minor_high, ceil_to_int(std::max(a, b) + reach));
-            if (from <= to && blocked_in(cell(major, from), cell(major, to)) != 0) {
+        const int64_t steps = std::abs(major_delta);
+        const int32_t spread = near_squared_hundredths * length_squared >= 10000 * steps * steps ? 1 : 0;
+        auto centre_at = [&](int64_t k) {
+            return minor1 + int32_t(steps == 0 ? 0 : floor_division(k * minor_delta, steps));
+        };
+        // Chunks of steps whose windows hold no wall are passed over whole.
+        constexpr int64_t chunk = 8;
+        for (int64_t first = 0; first <= steps; first += chunk) {
+            const int64_t last = std::min(first + chunk - 1, steps);
+            const int32_t first_centre = centre_at(first);
+            const int32_t last_centre = centre_at(last);
+            const int32_t chunk_from = std::max(minor_low, std::min(first_centre, last_centre) - spread);
+            const int32_t chunk_to = std::min(minor_high, std::max(first_centre, last_centre) + 1 + spread);
+            const int32_t major_first = major1 + int32_t(first) * step;
+            const int32_t major_last = major1 + int32_t(last) * step;
+            if (blocked_in(cell(std::min(major_first, major_last), chunk_from),
+                           cell(std::max(major_first, major_last), chunk_to)) == 0) {
+                continue;
+            }
+            // The centre step by step: floor(k * m / steps) kept as a
+            // quotient and a remainder in [0, steps).
+            int64_t quotient = first_centre - minor1;
+            int64_t remainder = first * minor_delta - quotient * steps;
+            for (int64_t k = first; k <= last; ++k) {
+                if (k > first) {
+                    remainder += minor_delta;
+                    while (remainder >= steps) {
+                        ++quotient;
+                        remainder -= steps;
+                    }
+                    while (remainder < 0) {
+                        --quotient;
+                        remainder += steps;
+                    }
+                }
+                const int32_t major = major1 + int32_t(k) * step;
+                const int32_t centre = minor1 + int32_t(quotient);
+                const int32_t from = std::max(minor_low, centre - spread);
+                const int32_t to = std::min(minor_high, centre + 1 + spread);
                 for (int32_t minor = from; minor <= to; ++minor) {
                     const GridPos c = cell(major, minor);
-                    if (blocks(c.row, c.col)) {
+                    if (blocked[index(c.row, c.col)] && blocks(c.row, c.col)) {
                         return c;
                     }
                 }
             }
-            if (major == major2) {
-                return no_wall;
-            }
         }
+        return no_wall;
     };
     return std::abs(dr) >= std::abs(dc) ? walk(std::true_type{}) : walk(std::false_type{});
 }

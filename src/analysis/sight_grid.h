@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "analysis/wall_square.h"
@@ -13,10 +14,12 @@ class Terrain;
 
 // A snapshot of the current map for many line-of-sight tests in a row: the
 // blocked cells with counts that answer "any wall in this rectangle?" in
-// constant time, and the cell centres. Its answers equal has_line_of_sight's
-// bit for bit; it only skips the wall squares that lie too far from the
-// segment to touch it. Take the map again after it or its doors change
-// (current_sight_grid does so for the running terrain).
+// constant time, the cell centres and the wall squares' corners. Its answers
+// equal has_line_of_sight's bit for bit: it skips the wall squares that lie
+// too far from the segment to touch it, settles in double the squares the
+// line passes or crosses with room to spare for the float rounding, and
+// leaves the rest to the float test. Take the map again after it or its
+// doors change (current_sight_grid does so for the running terrain).
 class SightGrid {
 public:
     SightGrid() = default;
@@ -49,35 +52,43 @@ public:
     GridPos first_blocker(int32_t row1, int32_t col1, int32_t row2, int32_t col2,
                           std::initializer_list<GridPos> hints, bool* sure = nullptr) const;
 
-    // One segment prepared for surely_blocks.
+    // One segment prepared for surely_blocks: `clear` is how far off its
+    // line every corner of a square must lie for a certain answer.
     struct SureSegment {
         int32_t row1, col1, dr, dc;
         double ax, az, dx, dz;
-        // How far off the line every corner must lie (see surely_clear_of_corners).
         double clear;
     };
+    // Certain answers that also hold for the reversed segment (see
+    // surely_clear_of_corners); none on maps too fine for the margin.
     SureSegment sure_segment(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
     {
-        const size_t a = index(row1, col1);
-        const size_t b = index(row2, col2);
-        const double dx = centres_x[b] - centres_x[a];
-        const double dz = centres_z[b] - centres_z[a];
-        return SureSegment{row1, col1, row2 - row1, col2 - col1, centres_x[a], centres_z[a], dx, dz,
-                           surely_clear_of_corners(dx, dz, clearance_per_length)};
+        SureSegment s = segment_between(row1, col1, row2, col2);
+        s.clear = sure_margin > 0.0 ? surely_clear_of_corners(s.dx, s.dz, clearance_per_length)
+                                    : std::numeric_limits<double>::infinity();
+        return s;
+    }
+    // Certain answers for this direction only (see one_way_corner_clearance),
+    // on maps of any size.
+    SureSegment one_way_segment(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
+    {
+        SureSegment s = segment_between(row1, col1, row2, col2);
+        s.clear = one_way_corner_clearance(s.dx, s.dz, half_width);
+        return s;
     }
 
     // Whether `wall` (any cell, or no_wall) blocks the segment certainly, in
-    // both directions: it is a wall in the rectangle and the line surely
-    // crosses its square (corner_sides). The crossing then lies well inside
-    // the segment: a wall in the rectangle differs from each end cell by a
-    // whole cell in a coordinate along which the segment moves, so its
-    // square stays 0.491 cells off that end there, and any crossing lies at
-    // a t of at least 0.491 / (side - 1) from 0 and 1, beyond the margin.
-    // (Nor can the line cross it behind either end: that would put the wall
-    // on the end cell.) False says nothing.
+    // the directions the segment was prepared for: it is a wall in the
+    // rectangle and the line surely crosses its square (corner_sides). The
+    // crossing then lies well inside the segment: a wall in the rectangle
+    // other than an end cell differs from each end cell by a whole cell in a
+    // coordinate along which the segment moves, so its square stays 0.491
+    // cells off that end there, and any crossing lies at a t of at least
+    // 0.491 / (side - 1) from 0 and 1, beyond the margin; a blocked end
+    // cell's square is left at 0.509 cells from its centre. False says nothing.
     bool surely_blocks(const SureSegment& s, GridPos wall) const
     {
-        if (wall.row < 0 || sure_margin <= 0.0) {
+        if (wall.row < 0) {
             return false;
         }
         const int32_t wr = wall.row - s.row1;
@@ -95,8 +106,21 @@ public:
         return sides != 4 && sides != -4 && sides != undecided;
     }
 
+    // How many of `targets` (open cells of one row, in rising columns), from
+    // the first, `wall` surely blocks from (row1, col1) in both directions:
+    // surely_blocks for each, with the wall's part worked out once.
+    size_t surely_blocked_count(int32_t row1, int32_t col1, GridPos wall, const GridPos* targets, size_t count) const;
+
 private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
+    // The segment's ends and float direction, as the edge test has them.
+    SureSegment segment_between(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
+    {
+        const size_t a = index(row1, col1);
+        const size_t b = index(row2, col2);
+        return SureSegment{row1, col1, row2 - row1, col2 - col1, centres_x[a], centres_z[a],
+                           centres_x[b] - centres_x[a], centres_z[b] - centres_z[a], 0.0};
+    }
     double margin_for_reversal() const;
     // For the square of cell i: the number of corners surely on the positive
     // side of the line less those surely on the negative side (4 or -4: all
@@ -104,16 +128,22 @@ private:
     int corner_sides(const SureSegment& s, size_t i) const
     {
         const Square& square = squares[i];
-        const double low_x = (square.low_x - s.ax) * s.dz;
-        const double high_x = (square.high_x - s.ax) * s.dz;
-        const double low_z = (square.low_z - s.az) * s.dx;
-        const double high_z = (square.high_z - s.az) * s.dx;
-        const double n[4] = {high_x - low_z, high_x - high_z, low_x - high_z, low_x - low_z};
+        return corner_sides(square.low_x - s.ax, square.high_x - s.ax, square.low_z - s.az, square.high_z - s.az, s.dx,
+                            s.dz, s.clear);
+    }
+    // The same from the square's bounds relative to the segment's start.
+    static int corner_sides(double low_x, double high_x, double low_z, double high_z, double dx, double dz, double clear)
+    {
+        const double low_x_dz = low_x * dz;
+        const double high_x_dz = high_x * dz;
+        const double low_z_dx = low_z * dx;
+        const double high_z_dx = high_z * dx;
+        const double n[4] = {high_x_dz - low_z_dx, high_x_dz - high_z_dx, low_x_dz - high_z_dx, low_x_dz - low_z_dx};
         int above = 0;
         int below = 0;
         for (const double v : n) {
-            above += v >= s.clear;
-            below += v <= -s.clear;
+            above += v >= clear;
+            below += v <= -clear;
         }
         return above + below == 4 ? above - below : undecided;
     }
@@ -158,36 +188,40 @@ public:
     {
     }
 
+    // With `sure` given: see SightGrid::first_blocker.
     bool sees(int32_t target_row, int32_t target_col, bool* sure = nullptr)
     {
         GridPos& above = by_column[size_t(target_col)];
-        if (sure != nullptr) {
-            // The quick way first: a recent blocker that certainly blocks
-            // this target too (the columns beside cover lines that slant).
-            const SightGrid::SureSegment segment = grid.sure_segment(row, col, target_row, target_col);
-            auto try_wall = [&](GridPos wall) {
-                if (!grid.surely_blocks(segment, wall)) {
-                    return false;
-                }
+        // The quick way first: a recent blocker that certainly blocks this
+        // target too (the columns beside cover lines that slant).
+        const SightGrid::SureSegment segment = sure != nullptr ? grid.sure_segment(row, col, target_row, target_col)
+                                                               : grid.one_way_segment(row, col, target_row, target_col);
+        auto try_wall = [&](GridPos wall) {
+            if (!grid.surely_blocks(segment, wall)) {
+                return false;
+            }
+            if (sure != nullptr) {
                 *sure = true;
-                previous = wall;
-                above = wall;
-                return true;
-            };
-            if (try_wall(previous) || (above != previous && try_wall(above))) {
-                return false;
             }
-            const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
-            if (left != previous && left != above && try_wall(left)) {
-                return false;
-            }
-            const GridPos right =
-                size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
-            if (right != previous && right != above && right != left && try_wall(right)) {
-                return false;
-            }
+            previous = wall;
+            above = wall;
+            return true;
+        };
+        if (try_wall(previous) || (above != previous && try_wall(above))) {
+            return false;
         }
-        // The quick way tried the hints already.
+        const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
+        if (left != previous && left != above && try_wall(left)) {
+            return false;
+        }
+        const GridPos right =
+            size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
+        if (right != previous && right != above && right != left && try_wall(right)) {
+            return false;
+        }
+        // For one direction the hints go to the float test first; for both,
+        // a hint the quick way could not settle is left to the walk, which
+        // may find a wall that blocks certainly.
         const GridPos wall = sure != nullptr ? grid.first_blocker(row, col, target_row, target_col, {}, sure)
                                              : grid.first_blocker(row, col, target_row, target_col, {previous, above});
         if (wall.row < 0) {
@@ -196,6 +230,17 @@ public:
         previous = wall;
         above = wall;
         return false;
+    }
+
+    // Passes over the targets (as for SightGrid::surely_blocked_count) that
+    // the last blocker surely blocks in both directions; returns how many.
+    size_t skip_surely_blocked(const GridPos* targets, size_t count)
+    {
+        const size_t blocked = grid.surely_blocked_count(row, col, previous, targets, count);
+        for (size_t i = 0; i < blocked; ++i) {
+            by_column[size_t(targets[i].col)] = previous;
+        }
+        return blocked;
     }
 
 private:

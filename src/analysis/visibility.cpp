@@ -11,13 +11,11 @@
 
 namespace {
 
-// is_beside_visible_cell's rule over any map: `open(row, col)` for a cell on
-// the map, `visible(row, col)` for an open one.
-template <class Open, class Visible>
-bool beside_visible(int32_t rows, int32_t cols, Open&& open, Visible&& visible, int32_t row, int32_t col)
+// is_beside_visible_cell's rule: `counts(row, col)` for a neighbour on the
+// map and open, `visible(row, col)` for one that counts.
+template <class Counts, class Visible>
+bool beside_visible(Counts&& counts, Visible&& visible, int32_t row, int32_t col)
 {
-    auto counts = [&](int32_t r, int32_t c) { return r >= 0 && r < rows && c >= 0 && c < cols && open(r, c); };
-
     const bool up = counts(row + 1, col);
     const bool right = counts(row, col + 1);
     const bool down = counts(row - 1, col);
@@ -51,6 +49,11 @@ void compute_total_visibility(CellLayer<float>& layer)
     // the cells after it, and of those before it only the ones whose test
     // towards it was uncertain.
     const size_t count = open.size();
+    // The index past the last open cell of each one's row.
+    std::vector<size_t> row_end(count);
+    for (size_t q = count; q-- > 0;) {
+        row_end[q] = q + 1 < count && open[q + 1].row == open[q].row ? row_end[q + 1] : q + 1;
+    }
     std::vector<int32_t> seen(count, 0);
     std::vector<std::vector<uint32_t>> uncertain_from(count);
     for (size_t p = 0; p < count; ++p) {
@@ -64,9 +67,19 @@ void compute_total_visibility(CellLayer<float>& layer)
             for (const uint32_t q : uncertain_from[p]) {
                 seen[p] += sight.sees(open[q].row, open[q].col);
             }
+            bool last_blocked = false;
             for (size_t q = p + 1; q < count; ++q) {
+                // Behind a wall the next targets along the row mostly lie in
+                // its shadow too: they count for neither cell.
+                if (last_blocked) {
+                    q += sight.skip_surely_blocked(&open[q], row_end[q] - q);
+                    if (q == count) {
+                        break;
+                    }
+                }
                 bool sure = false;
                 const int32_t visible = sight.sees(open[q].row, open[q].col, &sure);
+                last_blocked = visible == 0;
                 seen[p] += visible;
                 if (sure) {
                     seen[q] += visible;
@@ -91,19 +104,27 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
         SightFrom sight(grid, from.row, from.col);
         const int32_t rows = grid.get_row_count();
         const int32_t cols = grid.get_column_count();
+        // What the second pass reads of each cell, with a border of cells
+        // off the map: it changes only hidden cells, and only to 0.5, so the
+        // first pass's answers are all it needs.
+        enum : uint8_t { off_or_blocked, hidden, visible };
+        const size_t stride = size_t(cols) + 2;
+        std::vector<uint8_t> seen((size_t(rows) + 2) * stride, off_or_blocked);
+        auto at = [&](int32_t row, int32_t col) -> uint8_t& { return seen[size_t(row + 1) * stride + size_t(col + 1)]; };
         for (int32_t row = rows - 1; row >= 0; --row) {
             for (int32_t col = 0; col < cols; ++col) {
                 if (!grid.is_blocked(row, col)) {
-                    layer.set_value(row, col, sight.sees(row, col) ? 1.0f : 0.0f);
+                    const bool in_sight = sight.sees(row, col);
+                    layer.set_value(row, col, in_sight ? 1.0f : 0.0f);
+                    at(row, col) = in_sight ? visible : hidden;
                 }
             }
         }
-        auto open = [&](int32_t r, int32_t c) { return !grid.is_blocked(r, c); };
-        auto visible = [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; };
+        auto counts = [&](int32_t r, int32_t c) { return at(r, c) != off_or_blocked; };
+        auto is_visible = [&](int32_t r, int32_t c) { return at(r, c) == visible; };
         for (int32_t row = rows - 1; row >= 0; --row) {
             for (int32_t col = 0; col < cols; ++col) {
-                if (!grid.is_blocked(row, col) && layer.get_value(row, col) != 1.0f &&
-                    beside_visible(rows, cols, open, visible, row, col)) {
+                if (at(row, col) == hidden && beside_visible(counts, is_visible, row, col)) {
                     layer.set_value(row, col, 0.5f);
                 }
             }
@@ -114,7 +135,6 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
 bool is_beside_visible_cell(const CellLayer<float>& layer, int32_t row, int32_t col)
 {
     const Terrain& map = *terrain;
-    return beside_visible(
-        map.get_row_count(), map.get_column_count(), [&](int32_t r, int32_t c) { return !map.is_blocked(r, c); },
-        [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; }, row, col);
+    return beside_visible([&](int32_t r, int32_t c) { return map.is_on_map(r, c) && !map.is_blocked(r, c); },
+                          [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; }, row, col);
 }
