@@ -107,45 +107,6 @@ double SightGrid::margin_for_reversal() const
     return margin <= 0.005 && margin <= 0.4 / side ? margin : 0.0;
 }
 
-size_t SightGrid::surely_blocked_count(int32_t row1, int32_t col1, GridPos wall, const GridPos* targets,
-                                       size_t count) const
-{
-    if (wall.row < 0 || count == 0 || sure_margin <= 0.0) {
-        return 0;
-    }
-    const int32_t target_row = targets[0].row;
-    const int32_t wr = wall.row - row1;
-    const int32_t dr = target_row - row1;
-    if (int64_t(wr) * dr < 0 || std::abs(wr) > std::abs(dr) || !blocked[index(wall.row, wall.col)]) {
-        return 0;
-    }
-    const size_t a = index(row1, col1);
-    const float ax = centres_x[a];
-    const float az = centres_z[a];
-    const Square& square = squares[index(wall.row, wall.col)];
-    const double low_x = square.low_x - ax;
-    const double high_x = square.high_x - ax;
-    const double low_z = square.low_z - az;
-    const double high_z = square.high_z - az;
-    const int32_t wc = wall.col - col1;
-    size_t n = 0;
-    for (; n < count; ++n) {
-        const int32_t dc = targets[n].col - col1;
-        if (int64_t(wc) * dc < 0 || std::abs(wc) > std::abs(dc)) {
-            break;
-        }
-        const size_t b = index(target_row, targets[n].col);
-        const double dx = centres_x[b] - ax;
-        const double dz = centres_z[b] - az;
-        const int sides = corner_sides(low_x, high_x, low_z, high_z, dx, dz,
-                                       surely_clear_of_corners(dx, dz, clearance_per_length));
-        if (sides == 4 || sides == -4 || sides == undecided) {
-            break;
-        }
-    }
-    return n;
-}
-
 bool SightGrid::has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
 {
     return first_blocker(row1, col1, row2, col2, {}).row < 0;
@@ -200,11 +161,11 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         }
         // Every cell the walk looks at lies in the rectangle, where a
         // square the line surely crosses surely blocks (surely_blocks).
-        const int sides = corner_sides(line, i);
-        if (sides == 4 || sides == -4) {
+        const Corners corners = corner_sides(line, i);
+        if (corners == Corners::misses) {
             return false;
         }
-        if (sides != undecided) {
+        if (corners == Corners::crosses) {
             if (sure != nullptr) {
                 *sure = true;
             }
@@ -265,43 +226,55 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         const int32_t step = major_delta >= 0 ? 1 : -1;
         const int64_t steps = std::abs(major_delta);
         const int32_t spread = near_squared_hundredths * length_squared >= 10000 * steps * steps ? 1 : 0;
-        auto centre_at = [&](int64_t k) {
-            return minor1 + int32_t(steps == 0 ? 0 : floor_division(k * minor_delta, steps));
+        // The centre at step k is minor1 + floor(k * m / steps), followed
+        // step by step as a quotient and a remainder in [0, steps).
+        struct Centre {
+            int64_t quotient = 0;
+            int64_t remainder = 0;
+        };
+        int64_t quotient_step = 0;
+        int64_t remainder_step = 0;
+        if (steps > 0) {
+            quotient_step = floor_division(minor_delta, steps);
+            remainder_step = minor_delta - quotient_step * steps;
+        }
+        auto advance = [&](Centre& centre) {
+            centre.quotient += quotient_step;
+            centre.remainder += remainder_step;
+            if (centre.remainder >= steps) {
+                ++centre.quotient;
+                centre.remainder -= steps;
+            }
         };
         // Chunks of steps whose windows hold no wall are passed over whole.
-        constexpr int64_t chunk = 8;
+        constexpr int64_t chunk = 4;
+        Centre at_first;
         for (int64_t first = 0; first <= steps; first += chunk) {
             const int64_t last = std::min(first + chunk - 1, steps);
-            const int32_t first_centre = centre_at(first);
-            const int32_t last_centre = centre_at(last);
+            Centre at_last = at_first;
+            for (int64_t k = first; k < last; ++k) {
+                advance(at_last);
+            }
+            const int32_t first_centre = minor1 + int32_t(at_first.quotient);
+            const int32_t last_centre = minor1 + int32_t(at_last.quotient);
             const int32_t chunk_from = std::max(minor_low, std::min(first_centre, last_centre) - spread);
             const int32_t chunk_to = std::min(minor_high, std::max(first_centre, last_centre) + 1 + spread);
             const int32_t major_first = major1 + int32_t(first) * step;
             const int32_t major_last = major1 + int32_t(last) * step;
             if (blocked_in(cell(std::min(major_first, major_last), chunk_from),
                            cell(std::max(major_first, major_last), chunk_to)) == 0) {
+                at_first = at_last;
+                advance(at_first);
                 continue;
             }
-            // The centre step by step: floor(k * m / steps) kept as a
-            // quotient and a remainder in [0, steps).
-            int64_t quotient = first_centre - minor1;
-            int64_t remainder = first * minor_delta - quotient * steps;
-            for (int64_t k = first; k <= last; ++k) {
-                if (k > first) {
-                    remainder += minor_delta;
-                    while (remainder >= steps) {
-                        ++quotient;
-                        remainder -= steps;
-                    }
-                    while (remainder < 0) {
-                        --quotient;
-                        remainder += steps;
-                    }
-                }
+            for (int64_t k = first; k <= last; ++k, advance(at_first)) {
                 const int32_t major = major1 + int32_t(k) * step;
-                const int32_t centre = minor1 + int32_t(quotient);
+                const int32_t centre = minor1 + int32_t(at_first.quotient);
                 const int32_t from = std::max(minor_low, centre - spread);
                 const int32_t to = std::min(minor_high, centre + 1 + spread);
+                if (blocked_in(cell(major, from), cell(major, to)) == 0) {
+                    continue;
+                }
                 for (int32_t minor = from; minor <= to; ++minor) {
                     const GridPos c = cell(major, minor);
                     if (blocked[index(c.row, c.col)] && blocks(c.row, c.col)) {

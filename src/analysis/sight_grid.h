@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <initializer_list>
@@ -64,8 +65,7 @@ public:
     SureSegment sure_segment(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
     {
         SureSegment s = segment_between(row1, col1, row2, col2);
-        s.clear = sure_margin > 0.0 ? surely_clear_of_corners(s.dx, s.dz, clearance_per_length)
-                                    : std::numeric_limits<double>::infinity();
+        s.clear = clearance(s.dx, s.dz, true);
         return s;
     }
     // Certain answers for this direction only (see one_way_corner_clearance),
@@ -73,7 +73,7 @@ public:
     SureSegment one_way_segment(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
     {
         SureSegment s = segment_between(row1, col1, row2, col2);
-        s.clear = one_way_corner_clearance(s.dx, s.dz, half_width);
+        s.clear = clearance(s.dx, s.dz, false);
         return s;
     }
 
@@ -102,14 +102,58 @@ public:
         if (!blocked[w]) {
             return false;
         }
-        const int sides = corner_sides(s, w);
-        return sides != 4 && sides != -4 && sides != undecided;
+        return corner_sides(s, w) == Corners::crosses;
     }
 
-    // How many of `targets` (open cells of one row, in rising columns), from
-    // the first, `wall` surely blocks from (row1, col1) in both directions:
-    // surely_blocks for each, with the wall's part worked out once.
-    size_t surely_blocked_count(int32_t row1, int32_t col1, GridPos wall, const GridPos* targets, size_t count) const;
+    // A wall prepared for surely_blocks from one start to many targets: the
+    // targets whose rectangle holds it and its square less the start.
+    struct StartWall {
+        GridPos wall = no_wall;
+        int32_t row_low = 0, row_high = -1, col_low = 0, col_high = -1;
+        float ax = 0.0f, az = 0.0f;
+        double low_x = 0.0, high_x = 0.0, low_z = 0.0, high_z = 0.0;
+    };
+    StartWall start_wall(int32_t row1, int32_t col1, GridPos wall) const
+    {
+        StartWall w;
+        if (wall.row < 0 || !blocked[index(wall.row, wall.col)]) {
+            return w;
+        }
+        constexpr int32_t far = std::numeric_limits<int32_t>::max();
+        w.wall = wall;
+        w.row_low = wall.row > row1 ? wall.row : -far;
+        w.row_high = wall.row < row1 ? wall.row : far;
+        w.col_low = wall.col > col1 ? wall.col : -far;
+        w.col_high = wall.col < col1 ? wall.col : far;
+        const size_t a = index(row1, col1);
+        w.ax = centres_x[a];
+        w.az = centres_z[a];
+        const Square& square = squares[index(wall.row, wall.col)];
+        w.low_x = square.low_x - w.ax;
+        w.high_x = square.high_x - w.ax;
+        w.low_z = square.low_z - w.az;
+        w.high_z = square.high_z - w.az;
+        return w;
+    }
+    // surely_blocks for the segment from the wall's start to (row2, col2),
+    // prepared as sure_segment (both_ways) or one_way_segment would.
+    bool surely_blocks(const StartWall& w, int32_t row2, int32_t col2, bool both_ways) const
+    {
+        if (row2 < w.row_low || row2 > w.row_high || col2 < w.col_low || col2 > w.col_high) {
+            return false;
+        }
+        const size_t b = index(row2, col2);
+        const double dx = centres_x[b] - w.ax;
+        const double dz = centres_z[b] - w.az;
+        return corner_sides(w.low_x, w.high_x, w.low_z, w.high_z, dx, dz, clearance(dx, dz, both_ways)) ==
+               Corners::crosses;
+    }
+
+    // Whether no cell of the rectangle the two cells span is blocked.
+    bool rectangle_is_clear(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const
+    {
+        return blocked_in(std::min(row1, row2), std::min(col1, col2), std::max(row1, row2), std::max(col1, col2)) == 0;
+    }
 
 private:
     size_t index(int32_t row, int32_t col) const { return size_t(row) * size_t(cols) + size_t(col); }
@@ -122,32 +166,45 @@ private:
                            centres_x[b] - centres_x[a], centres_z[b] - centres_z[a], 0.0};
     }
     double margin_for_reversal() const;
-    // For the square of cell i: the number of corners surely on the positive
-    // side of the line less those surely on the negative side (4 or -4: all
-    // on one side), or `undecided` when a corner lies too near the line.
-    int corner_sides(const SureSegment& s, size_t i) const
+    double clearance(double dx, double dz, bool both_ways) const
+    {
+        if (!both_ways) {
+            return one_way_corner_clearance(dx, dz, half_width);
+        }
+        return sure_margin > 0.0 ? surely_clear_of_corners(dx, dz, clearance_per_length)
+                                 : std::numeric_limits<double>::infinity();
+    }
+    // Where the line runs past the square of cell i: clear of all four
+    // corners on one side (`misses`), clear of them with corners on both
+    // sides (`crosses`), or `undecided` when a corner lies too near the line.
+    enum class Corners { misses, crosses, undecided };
+    Corners corner_sides(const SureSegment& s, size_t i) const
     {
         const Square& square = squares[i];
         return corner_sides(square.low_x - s.ax, square.high_x - s.ax, square.low_z - s.az, square.high_z - s.az, s.dx,
                             s.dz, s.clear);
     }
     // The same from the square's bounds relative to the segment's start.
-    static int corner_sides(double low_x, double high_x, double low_z, double high_z, double dx, double dz, double clear)
+    static Corners corner_sides(double low_x, double high_x, double low_z, double high_z, double dx, double dz,
+                                double clear)
     {
         const double low_x_dz = low_x * dz;
         const double high_x_dz = high_x * dz;
         const double low_z_dx = low_z * dx;
         const double high_z_dx = high_z * dx;
-        const double n[4] = {high_x_dz - low_z_dx, high_x_dz - high_z_dx, low_x_dz - high_z_dx, low_x_dz - low_z_dx};
-        int above = 0;
-        int below = 0;
-        for (const double v : n) {
-            above += v >= clear;
-            below += v <= -clear;
+        // Each corner's cross product with d.
+        const double n0 = high_x_dz - low_z_dx;
+        const double n1 = high_x_dz - high_z_dx;
+        const double n2 = low_x_dz - high_z_dx;
+        const double n3 = low_x_dz - low_z_dx;
+        const double nearest = std::min(std::min(std::fabs(n0), std::fabs(n1)), std::min(std::fabs(n2), std::fabs(n3)));
+        if (!(nearest >= clear)) {
+            return Corners::undecided;
         }
-        return above + below == 4 ? above - below : undecided;
+        const double lowest = std::min(std::min(n0, n1), std::min(n2, n3));
+        const double highest = std::max(std::max(n0, n1), std::max(n2, n3));
+        return lowest > 0.0 || highest < 0.0 ? Corners::misses : Corners::crosses;
     }
-    static constexpr int undecided = 99;
     // Blocked cells in rows r0..r1 and columns c0..c1, bounds included.
     int32_t blocked_in(int32_t r0, int32_t c0, int32_t r1, int32_t c1) const
     {
@@ -194,6 +251,19 @@ public:
         GridPos& above = by_column[size_t(target_col)];
         // The quick way first: a recent blocker that certainly blocks this
         // target too (the columns beside cover lines that slant).
+        if (grid.surely_blocks(last, target_row, target_col, sure != nullptr)) {
+            if (sure != nullptr) {
+                *sure = true;
+            }
+            above = last.wall;
+            return false;
+        }
+        if (grid.rectangle_is_clear(row, col, target_row, target_col)) {
+            if (sure != nullptr) {
+                *sure = grid.knows_reversals();
+            }
+            return true;
+        }
         const SightGrid::SureSegment segment = sure != nullptr ? grid.sure_segment(row, col, target_row, target_col)
                                                                : grid.one_way_segment(row, col, target_row, target_col);
         auto try_wall = [&](GridPos wall) {
@@ -203,11 +273,11 @@ public:
             if (sure != nullptr) {
                 *sure = true;
             }
-            previous = wall;
-            above = wall;
+            blocked_by(wall, above);
             return true;
         };
-        if (try_wall(previous) || (above != previous && try_wall(above))) {
+        const GridPos previous = last.wall;
+        if (above != previous && try_wall(above)) {
             return false;
         }
         const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
@@ -227,27 +297,24 @@ public:
         if (wall.row < 0) {
             return true;
         }
-        previous = wall;
-        above = wall;
+        blocked_by(wall, above);
         return false;
     }
 
-    // Passes over the targets (as for SightGrid::surely_blocked_count) that
-    // the last blocker surely blocks in both directions; returns how many.
-    size_t skip_surely_blocked(const GridPos* targets, size_t count)
+private:
+    void blocked_by(GridPos wall, GridPos& above)
     {
-        const size_t blocked = grid.surely_blocked_count(row, col, previous, targets, count);
-        for (size_t i = 0; i < blocked; ++i) {
-            by_column[size_t(targets[i].col)] = previous;
+        if (wall != last.wall) {
+            last = grid.start_wall(row, col, wall);
         }
-        return blocked;
+        above = wall;
     }
 
-private:
     const SightGrid& grid;
     int32_t row;
     int32_t col;
-    GridPos previous = SightGrid::no_wall;
+    // The wall that blocked the last target, prepared.
+    SightGrid::StartWall last;
     std::vector<GridPos> by_column;
 };
 

@@ -49,11 +49,6 @@ void compute_total_visibility(CellLayer<float>& layer)
     // the cells after it, and of those before it only the ones whose test
     // towards it was uncertain.
     const size_t count = open.size();
-    // The index past the last open cell of each one's row.
-    std::vector<size_t> row_end(count);
-    for (size_t q = count; q-- > 0;) {
-        row_end[q] = q + 1 < count && open[q + 1].row == open[q].row ? row_end[q + 1] : q + 1;
-    }
     std::vector<int32_t> seen(count, 0);
     std::vector<std::vector<uint32_t>> uncertain_from(count);
     for (size_t p = 0; p < count; ++p) {
@@ -67,19 +62,9 @@ void compute_total_visibility(CellLayer<float>& layer)
             for (const uint32_t q : uncertain_from[p]) {
                 seen[p] += sight.sees(open[q].row, open[q].col);
             }
-            bool last_blocked = false;
             for (size_t q = p + 1; q < count; ++q) {
-                // Behind a wall the next targets along the row mostly lie in
-                // its shadow too: they count for neither cell.
-                if (last_blocked) {
-                    q += sight.skip_surely_blocked(&open[q], row_end[q] - q);
-                    if (q == count) {
-                        break;
-                    }
-                }
                 bool sure = false;
                 const int32_t visible = sight.sees(open[q].row, open[q].col, &sure);
-                last_blocked = visible == 0;
                 seen[p] += visible;
                 if (sure) {
                     seen[q] += visible;
