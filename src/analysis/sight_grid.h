@@ -234,29 +234,34 @@ private:
 };
 
 // Line-of-sight tests from one start cell to many targets. Each test first
-// tries the walls that blocked the last target and the last target in the
-// same column, which on a scan of the map row by row are usually the
-// blockers of the next one too. The answers are those of has_line_of_sight
+// tries the walls that blocked the last target, the last target in the same
+// column and the one in the next column, which on a scan of the map row by
+// row are usually the blockers of the next one too; each is prepared once
+// (SightGrid::StartWall). The answers are those of has_line_of_sight
 // whatever the order of the targets.
 class SightFrom {
 public:
     SightFrom(const SightGrid& grid, int32_t row, int32_t col)
-        : grid(grid), row(row), col(col), by_column(size_t(std::max(grid.get_column_count(), 0)), SightGrid::no_wall)
+        : grid(grid), row(row), col(col), by_column(size_t(std::max(grid.get_column_count(), 0)), none)
     {
+        blockers.emplace_back();
     }
 
     // With `sure` given: see SightGrid::first_blocker.
     bool sees(int32_t target_row, int32_t target_col, bool* sure = nullptr)
     {
-        GridPos& above = by_column[size_t(target_col)];
-        // The quick way first: a recent blocker that certainly blocks this
-        // target too (the columns beside cover lines that slant).
-        if (grid.surely_blocks(last, target_row, target_col, sure != nullptr)) {
+        const bool both_ways = sure != nullptr;
+        uint32_t& above = by_column[size_t(target_col)];
+        auto blocked_by = [&](uint32_t blocker) {
             if (sure != nullptr) {
                 *sure = true;
             }
-            above = last.wall;
+            last = blocker;
+            above = blocker;
             return false;
+        };
+        if (grid.surely_blocks(blockers[last], target_row, target_col, both_ways)) {
+            return blocked_by(last);
         }
         if (grid.rectangle_is_clear(row, col, target_row, target_col)) {
             if (sure != nullptr) {
@@ -264,57 +269,41 @@ public:
             }
             return true;
         }
-        const SightGrid::SureSegment segment = sure != nullptr ? grid.sure_segment(row, col, target_row, target_col)
-                                                               : grid.one_way_segment(row, col, target_row, target_col);
-        auto try_wall = [&](GridPos wall) {
-            if (!grid.surely_blocks(segment, wall)) {
-                return false;
-            }
-            if (sure != nullptr) {
-                *sure = true;
-            }
-            blocked_by(wall, above);
-            return true;
-        };
-        const GridPos previous = last.wall;
-        if (above != previous && try_wall(above)) {
-            return false;
+        if (above != last && grid.surely_blocks(blockers[above], target_row, target_col, both_ways)) {
+            return blocked_by(above);
         }
-        const GridPos left = target_col > 0 ? by_column[size_t(target_col - 1)] : SightGrid::no_wall;
-        if (left != previous && left != above && try_wall(left)) {
-            return false;
+        // Lines that slant: the next column's blocker.
+        const uint32_t right = size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : none;
+        if (right != last && right != above && grid.surely_blocks(blockers[right], target_row, target_col, both_ways)) {
+            return blocked_by(right);
         }
-        const GridPos right =
-            size_t(target_col + 1) < by_column.size() ? by_column[size_t(target_col + 1)] : SightGrid::no_wall;
-        if (right != previous && right != above && right != left && try_wall(right)) {
-            return false;
-        }
-        // For one direction the hints go to the float test first; for both,
-        // a hint the quick way could not settle is left to the walk, which
-        // may find a wall that blocks certainly.
-        const GridPos wall = sure != nullptr ? grid.first_blocker(row, col, target_row, target_col, {}, sure)
-                                             : grid.first_blocker(row, col, target_row, target_col, {previous, above});
+        // For one direction the two blockers go to the float test first; for
+        // both, a wall the quick way could not settle is left to the walk,
+        // which may find a wall that blocks certainly.
+        const GridPos wall =
+            sure != nullptr
+                ? grid.first_blocker(row, col, target_row, target_col, {}, sure)
+                : grid.first_blocker(row, col, target_row, target_col, {blockers[last].wall, blockers[above].wall});
         if (wall.row < 0) {
             return true;
         }
-        blocked_by(wall, above);
+        if (wall != blockers[last].wall) {
+            last = uint32_t(blockers.size());
+            blockers.push_back(grid.start_wall(row, col, wall));
+        }
+        above = last;
         return false;
     }
 
 private:
-    void blocked_by(GridPos wall, GridPos& above)
-    {
-        if (wall != last.wall) {
-            last = grid.start_wall(row, col, wall);
-        }
-        above = wall;
-    }
+    static constexpr uint32_t none = 0;
 
     const SightGrid& grid;
     int32_t row;
     int32_t col;
-    // The wall that blocked the last target, prepared.
-    SightGrid::StartWall last;
-    std::vector<GridPos> by_column;
+    // The walls that blocked targets so far, prepared; entry 0 is none.
+    std::vector<SightGrid::StartWall> blockers;
+    // Which of them blocked the last target, and the last in each column.
+    uint32_t last = none;
+    std::vector<uint32_t> by_column;
 };
-
