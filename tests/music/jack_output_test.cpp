@@ -188,7 +188,8 @@ TEST(MidiOutputFallbackTest, WhereNoApiHasAPortTheErrorsArePrintedAndTheProcessE
     if (std::filesystem::exists("/dev/snd/seq")) {
         GTEST_SKIP() << "an ALSA sequencer is present: its port 0 would open";
     }
-    // A JACK server name nobody runs.
+    // A JACK server name nobody runs; the JACK client library's registry goes to a /dev/shm of the test's own.
+    enter_private_dev_shm();
     ::setenv("JACK_DEFAULT_SERVER", ("tessaly_absent_" + std::to_string(::getpid())).c_str(), 1);
     testing::internal::CaptureStderr();
     std::unique_ptr<MidiSink> output = OpenMidiOutput();
