@@ -7,7 +7,7 @@
 #
 #     scripts/soak.sh MINUTES [SEED]
 #
-# A failure names its seed; the same seed replays the same choices.
+# A failure names its seed; the same seed makes the same random choices.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:?usage: scripts/soak.sh MINUTES [SEED]}"

@@ -8,7 +8,8 @@ across the four projects.
 
 The Final Project binds no switch key, so the run is cut into rounds, each a
 fresh start of the program with the next project (--project one, two, three,
-final, one, ...); within a round F1 to F4 switch as a user would. The method
+final, one, ...); within a round F1 to F3 switch now and then, F4 only late in
+the round (there is no way back). The method
 button and "Run Speed Test" of Project Two are never clicked: Floyd-Warshall
 and Goal Bounding build their tables inside one update, which freezes the
 window for longer than a stall may last.
@@ -42,11 +43,18 @@ PROJECTS = ["one", "two", "three", "final"]
 PROJECT_NAMES = {"Project One": "one", "Project Two": "two", "Project Three": "three", "Final Project": "final"}
 STALL = 10.0  # seconds without a trace line that count as a frozen program
 WARM_UP = 30.0  # seconds after a project starts before its memory counts
-GROWTH = 24 * 1024  # kB the memory of one project may grow over a round after warm-up
+GROWTH = 16 * 1024  # kB the memory of one project may grow over a round after warm-up (noise: about 8 MB)
 LONGEST_ROUND = 300.0
 SCREEN = (1280, 1024)
 # Leak reports at exit are judged by check_exit: the software renderer's own are not ours.
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer")
+
+
+def asan_options():
+    """AddressSanitizer keeps freed memory in a quarantine of 256 MB by default,
+    which fills over minutes and looks like growth; 32 MB fill within the warm-up."""
+    options = os.environ.get("ASAN_OPTIONS", "")
+    return options if "quarantine_size_mb" in options else ":".join(filter(None, [options, "quarantine_size_mb=32"]))
 
 
 def forbidden(project, width, point):
@@ -64,7 +72,8 @@ class Round:
 
     def __init__(self, args, display, jack, project, seconds, rng):
         self.display, self.rng, self.seconds = display, rng, seconds
-        self.program = Program(args, display, project=project, env_changes={"JACK_DEFAULT_SERVER": jack.name})
+        self.program = Program(args, display, project=project,
+                               env_changes={"JACK_DEFAULT_SERVER": jack.name, "ASAN_OPTIONS": asan_options()})
         self.project = project  # the project the log last named
         self.project_since = time.monotonic()
         self.size = (1024, 768)
@@ -180,9 +189,13 @@ class Round:
         self.xdotool("mouseup", "1")
 
     def key(self):
-        # Switches are rarer than Space, so each project gets a while to run.
-        key = self.rng.choice(["space"] * 6 + ["F1", "F2", "F3"] + (["F4"] if self.rng.random() < 0.3 else []))
-        self.xdotool("key", "--window", self.program.window, key)
+        # Switches are rare, so each project runs long enough for its memory to be judged; F4
+        # only in the last fifth of a round, as the Final Project has no way back.
+        keys = ["space"]
+        if self.rng.random() < 0.06:
+            late = time.monotonic() - self.began > 0.8 * self.seconds
+            keys = ["F1", "F2", "F3"] + (["F4"] if late else [])
+        self.xdotool("key", "--window", self.program.window, self.rng.choice(keys))
 
     def resize(self):
         width = self.rng.randint(320, SCREEN[0])
@@ -230,7 +243,7 @@ class Round:
 def soak(args):
     rng = random.Random(args.seed)
     total = args.minutes * 60.0
-    rounds = max(len(PROJECTS), math.ceil(total / LONGEST_ROUND))
+    rounds = max(len(args.projects), math.ceil(total / LONGEST_ROUND))
     seconds = total / rounds
     print("soak: %.1f minutes, %d rounds of %.0f s, seed %d" % (args.minutes, rounds, seconds, args.seed), flush=True)
     display = Display(*SCREEN)
@@ -238,7 +251,7 @@ def soak(args):
     try:
         jack = JackServer(record=False)
         for number in range(rounds):
-            project = PROJECTS[number % len(PROJECTS)]
+            project = args.projects[number % len(args.projects)]
             run = Round(args, display, jack, project, seconds, rng)
             try:
                 run.run()
@@ -268,6 +281,8 @@ def main():
     parser.add_argument("--content", required=True)
     parser.add_argument("--minutes", type=float, required=True)
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--projects", nargs="+", choices=PROJECTS, default=PROJECTS,
+                        help="the projects the rounds start in, in turn (default: all four)")
     parser.add_argument("--samples", help="append the memory samples to this file (round, project, s, kB)")
     args = parser.parse_args()
 
