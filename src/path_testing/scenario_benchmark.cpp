@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -50,9 +51,18 @@ std::string method_label(const MethodSummary& summary)
 {
     std::string label(method_name(summary.method));
     if (summary.ran_method != summary.method) {
-        label += " (refused, " + std::string(method_name(summary.ran_method)) + " ran)";
+        label += " (refused: " + std::string(method_name(summary.ran_method)) + " ran)"; // no comma: it is a CSV field
     }
     return label;
+}
+
+// Processor time of this thread: a build of several seconds on a shared
+// machine is measured by the work done, not by the time other programs ran.
+double thread_cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // One request through the pather, whole search in one call; its time in microseconds.
@@ -106,7 +116,9 @@ MethodSummary run_method(int32_t method, const MovingAiMap& map, const WallGrid&
     // A request from a cell to itself builds the method's tables and searches nothing.
     PathOutcome outcome = PathOutcome::Impossible;
     const GridPos first = start_of(scenarios[runnable.front()]);
-    summary.build_seconds = timed_request(method, first, first, outcome) / 1e6;
+    const double cpu_before = thread_cpu_seconds();
+    timed_request(method, first, first, outcome);
+    summary.build_seconds = thread_cpu_seconds() - cpu_before;
     summary.ran_method = pather->get_running_method();
     summary.table_bytes = method_table_bytes(summary.ran_method, walls);
 
@@ -205,7 +217,7 @@ ScenarioBenchmark run_scenario_benchmark(const MovingAiMap& map, const std::vect
 std::string format_benchmark_table(const ScenarioBenchmark& run)
 {
     std::ostringstream table;
-    table << "| Method | Searches | Searches/s | Nodes/search | Build | Table memory | Lengths differ | Rule breaks |\n";
+    table << "| Method | Searches | Searches/s | Nodes/search | Build (CPU) | Table memory | Lengths differ | Rule breaks |\n";
     table << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const MethodSummary& row : run.methods) {
         const double searches = static_cast<double>(row.searches);

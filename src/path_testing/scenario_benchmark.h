@@ -33,7 +33,7 @@ struct MethodSummary {
     size_t searches = 0;
     double search_seconds = 0.0; // the sum of the searches' times
     uint64_t nodes = 0;
-    double build_seconds = 0.0;  // the first request on the map, which builds the method's tables
+    double build_seconds = 0.0;  // processor time of the first request on the map, which builds the method's tables
     uint64_t table_bytes = 0;
     size_t differing = 0;        // lengths that differ from the optimal ones, missing paths included
     size_t broken = 0;           // paths that break the benchmark's movement rules
@@ -55,7 +55,8 @@ ScenarioBenchmark run_scenario_benchmark(const MovingAiMap& map, const std::vect
                                          const ScenarioBenchmarkOptions& options);
 
 // The summary as a Markdown table: one row per method with its searches per
-// second, nodes per search, build time, table memory and differing lengths.
+// second (wall time), nodes per search, build time (processor time), table
+// memory, differing lengths and broken rules.
 std::string format_benchmark_table(const ScenarioBenchmark& run);
 
 // The searches as CSV: method, scenario, bucket, optimal, length,

@@ -185,7 +185,7 @@ TEST_F(ScenarioBenchmarkTest, AMapTooLargeForFloydWarshallIsMarkedAndRunsAStar)
     EXPECT_EQ(result.methods[0].differing, 0u);
     EXPECT_EQ(result.methods[0].table_bytes, 0u);
     EXPECT_NE(log.find("Floyd-Warshall handles maps of up to 2500 open cells"), std::string::npos);
-    EXPECT_NE(format_benchmark_table(result).find("| Floyd-Warshall (refused, A* ran) | 1 | "), std::string::npos);
+    EXPECT_NE(format_benchmark_table(result).find("| Floyd-Warshall (refused: A* ran) | 1 | "), std::string::npos);
 }
 
 } // namespace

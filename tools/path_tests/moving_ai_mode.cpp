@@ -117,6 +117,10 @@ int run_benchmark(const ModeOptions& options)
     if (run.skipped > 0) {
         log_line(std::to_string(run.skipped) + " scenario(s) skipped: a start or goal is a wall");
     }
+    if (run.searches.empty()) {
+        log_line("tessaly_path_tests: no scenario to run");
+        return EXIT_UNUSABLE;
+    }
     if (!options.csv.empty()) {
         if (!write_search_csv(options.csv, run)) {
             return EXIT_UNUSABLE;

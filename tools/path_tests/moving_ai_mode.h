@@ -21,12 +21,14 @@ inline constexpr const char* moving_ai_usage_text = R"(Benchmark maps:
                      length, microseconds, nodes) to FILE
 
 It prints one row per method: searches per second, nodes per search, the
-build time of the method's tables, their memory, the lengths that differ from
+processor time that builds the method's tables (the first request on the map,
+from a cell to itself), their memory, the lengths that differ from
 the optimal ones (by more than 0.001 x max(1, optimal / 100); a search that
 finds no path counts too) and the paths that break the benchmark's rules
 (diagonal sqrt(2), no corner cutting). A scenario whose start or goal is a
 wall is named and skipped. Exit status 0 when no length differs and no path
-breaks a rule, 1 otherwise, 2 on bad usage or a damaged map or scenario file.)";
+breaks a rule, 1 otherwise, 2 on bad usage, a damaged map or scenario file,
+no scenario to run, or a CSV file that cannot be written.)";
 
 // Runs the mode with the arguments that follow "--movingai"; the exit status.
 int run_moving_ai_mode(const std::vector<std::string>& arguments);

@@ -37,7 +37,9 @@ def main():
     colour_of = {}
     for axis, (title, path) in zip(axes[0], panels):
         for method, points in read_searches(path).items():
-            colour = colour_of.setdefault(method, COLOURS[len(colour_of) % len(COLOURS)])
+            # A method the runner replaced ("Floyd-Warshall (refused: A* ran)") keeps its colour.
+            base = method.split(" (")[0]
+            colour = colour_of.setdefault(base, COLOURS[len(colour_of) % len(COLOURS)])
             lengths, times = zip(*points)
             axis.scatter(lengths, times, s=6, alpha=0.6, color=colour, label=method, linewidths=0)
         axis.set_yscale("log")
