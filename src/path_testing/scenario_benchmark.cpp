@@ -39,6 +39,13 @@ std::string number_text(double value, int digits)
     return text;
 }
 
+std::string fixed_text(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 std::string scenario_name(const MovingAiScenario& scenario, size_t index)
 {
     return "scenario " + std::to_string(index) + " (line " + std::to_string(scenario.line) + ") from (x " +
@@ -223,7 +230,7 @@ std::string format_benchmark_table(const ScenarioBenchmark& run)
         const double searches = static_cast<double>(row.searches);
         table << "| " << method_label(row) << " | " << row.searches << " | "
               << (row.search_seconds > 0.0 ? rate_text(searches / row.search_seconds) : "-") << " | "
-              << (row.searches > 0 ? number_text(double(row.nodes) / searches, 4) : "-") << " | "
+              << (row.searches > 0 ? fixed_text(double(row.nodes) / searches, 1) : "-") << " | "
               << seconds_text(row.build_seconds) << " | " << bytes_text(row.table_bytes) << " | " << row.differing
               << " | " << row.broken << " |\n";
     }
