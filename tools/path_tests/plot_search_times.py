@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Plots the time of every search against its path length, one panel per map.
+"""Plots the time of every search against its path length, one panel per map
+(two panels to a row).
 
 Reads the CSV files written by `tessaly_path_tests --movingai MAP --csv FILE`
 (method, scenario, bucket, optimal, length, microseconds, nodes) and draws each
@@ -33,9 +34,13 @@ def main():
         sys.exit(__doc__)
     output = sys.argv[1]
     panels = [a.split("=", 1) for a in sys.argv[2:]]
-    figure, axes = plt.subplots(1, len(panels), figsize=(6 * len(panels), 4.8), squeeze=False)
+    columns = min(2, len(panels))
+    rows = (len(panels) + columns - 1) // columns
+    figure, axes = plt.subplots(rows, columns, figsize=(6 * columns, 4.8 * rows), squeeze=False)
+    for axis in axes.flat[len(panels):]:
+        axis.set_visible(False)
     colour_of = {}
-    for axis, (title, path) in zip(axes[0], panels):
+    for axis, (title, path) in zip(axes.flat, panels):
         for method, points in read_searches(path).items():
             # A method the runner replaced ("Floyd-Warshall (refused: A* ran)") keeps its colour.
             base = method.split(" (")[0]
