@@ -8,8 +8,7 @@
 
 // A found length differs from a scenario's optimal length when they are
 // further apart than 0.001 x max(1, optimal / 100): the published lengths
-// carry six significant digits, and a path one step off differs by at least
-// 0.41 (sqrt(2) - 1).
+// carry six significant digits, so a tighter check would fail correct paths.
 bool length_differs(double found, double optimal);
 
 // Why `path` is not a legal path of the benchmark rules from `start` to

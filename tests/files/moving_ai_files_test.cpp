@@ -5,6 +5,7 @@
 
 #include "files/moving_ai_map.h"
 #include "files/moving_ai_scenarios.h"
+#include "files/text_file.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -135,6 +136,18 @@ TEST(MovingAiScenariosTest, ScenariosAreReadWithTheirLines)
     EXPECT_FALSE(read_moving_ai_scenarios(bad, map, scenarios));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Scenarios " + bad.string() + ", line 2: the goal (x 9, y 0) is off the 3 x 2 map\n");
+}
+
+TEST(TextFileTest, AFileOverTheLimitIsRefusedUnreadAndTheTextKept)
+{
+    ScratchFolder folder;
+    const auto path = folder.write("big.map", std::string(100, '.'));
+    std::string text = "before";
+    EXPECT_EQ(read_text_file(path, text, 99), "it is larger than 99 bytes");
+    EXPECT_EQ(text, "before");
+    EXPECT_EQ(read_text_file(path, text, 100), "");
+    EXPECT_EQ(text, std::string(100, '.'));
+    EXPECT_EQ(read_text_file(folder.path, text, 100), "it is not a regular file");
 }
 
 } // namespace
