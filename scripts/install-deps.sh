@@ -14,6 +14,8 @@ packages=(
   librtmidi-dev libjack-jackd2-dev jackd2 fluidsynth fluid-soundfont-gm
   xvfb xauth xdotool x11-apps libgl1-mesa-dri openbox
   python3
+  # tools/path_tests/plot_search_times.py draws the benchmark maps' search times.
+  python3-matplotlib
   # The file readers' fuzz targets (scripts/fuzz.sh): clang with libFuzzer and
   # the sanitizer run-times; llvm brings llvm-symbolizer for readable reports.
   clang libclang-rt-14-dev llvm

@@ -12,6 +12,8 @@
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
+#include "moving_ai_mode.h"
+
 namespace {
 
 constexpr int EXIT_PASSED = 0;
@@ -21,6 +23,7 @@ constexpr int EXIT_UNUSABLE = 2;
 constexpr std::string_view usage_text = R"(Usage: tessaly_path_tests [--verbose] [TEST_NAME]
        tessaly_path_tests --list
        tessaly_path_tests --speed
+       tessaly_path_tests --movingai MAP [OPTIONS]  (see below)
 
 Runs the path test files without a window. Start it in a content folder (or
 below one): like the program, it uses the nearest folder above that holds
@@ -186,12 +189,17 @@ int run_speed_test()
 int main(int argc, char** argv)
 {
     Options options;
+    if (argc > 1 && std::string_view(argv[1]) == "--movingai") {
+        return run_moving_ai_mode(std::vector<std::string>(argv + 2, argv + argc));
+    }
     if (!parse_options(argc, argv, options)) {
         log_line(usage_text);
+        log_line(moving_ai_usage_text);
         return EXIT_UNUSABLE;
     }
     if (options.help) {
         log_line(usage_text);
+        log_line(moving_ai_usage_text);
         return EXIT_PASSED;
     }
 
