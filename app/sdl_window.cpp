@@ -122,6 +122,22 @@ void SdlWindow::handle_event(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
         mouse.note_press(event.button.button);
         break;
+    case SDL_MOUSEWHEEL:
+        if (gl && event.wheel.y != 0) {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            const float notches = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                                 : event.wheel.y);
+            gl->get_view_adjustment().zoom_at(x, y, notches, gl->client_width(), gl->client_height());
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (gl && (event.motion.state & SDL_BUTTON_MMASK) != 0) {
+            gl->get_view_adjustment().pan_by(event.motion.xrel, event.motion.yrel, gl->client_width(),
+                                             gl->client_height());
+        }
+        break;
     default:
         break;
     }
