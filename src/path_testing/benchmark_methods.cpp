@@ -3,20 +3,9 @@
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/floyd_warshall.h"
 #include "pathfinding/goal_bounding.h"
-#include "pathfinding/grid_search.h"
+#include "pathfinding/search_method.h"
 #include "pathfinding/jps_plus.h"
 
-namespace {
-
-struct Walls {
-    const WallGrid& grid;
-    int32_t rows() const { return grid.rows; }
-    int32_t cols() const { return grid.cols; }
-    bool blocked(int32_t row, int32_t col) const { return grid.blocked(row, col); }
-    uint64_t revision() const { return grid.hash; }
-};
-
-} // namespace
 
 std::vector<int32_t> methods_to_run(std::string_view choice)
 {
@@ -43,28 +32,10 @@ PathSettings benchmark_settings(int32_t method)
     return settings;
 }
 
-uint64_t last_search_nodes(int32_t ran_method, const WallGrid& walls, GridPos start, GridPos goal)
+uint64_t last_search_nodes(int32_t ran_method, const WallGrid&, GridPos, GridPos)
 {
-    if (!pather) {
-        return 0;
-    }
-    if (ran_method == method_index("Floyd-Warshall")) {
-        return pather->get_floyd_warshall().lookup_count();
-    }
-    if (ran_method == method_index("JPS+")) {
-        return pather->get_jps_plus().expanded_count();
-    }
-    if (ran_method == method_index("Goal Bounding")) {
-        return pather->get_goal_bounding().expanded_count();
-    }
-    static GridSearch replay;
-    NoPainter none;
-    const PathSettings settings = benchmark_settings(ran_method);
-    if (!replay.begin(Walls{walls}, start, goal, settings.heuristic, settings.weight, false, none)) {
-        return 0;
-    }
-    replay.run(Walls{walls}, none);
-    return replay.expanded_count();
+    const SearchMethod* method = pather ? pather->get_method(ran_method) : nullptr;
+    return method ? method->work_count() : 0;
 }
 
 uint64_t method_table_bytes(int32_t method, const WallGrid& walls)

@@ -147,7 +147,7 @@ TEST(TextFileTest, AFileOverTheLimitIsRefusedUnreadAndTheTextKept)
     EXPECT_EQ(text, "before");
     EXPECT_EQ(read_text_file(path, text, 100), "");
     EXPECT_EQ(text, std::string(100, '.'));
-    EXPECT_EQ(read_text_file(folder.path, text, 100), "it is not a regular file");
+    EXPECT_EQ(read_text_file(folder.path, text, 100), "it is a directory, not a regular file");
 }
 
 } // namespace

@@ -337,12 +337,12 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     // A named pipe in the file's place is not opened (that would wait for a writer) but replaced.
     std::filesystem::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    GoalBounding reader;
+    GoalBounding piped(cache_in(folder.path));
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(reader.prepare(grid, folder.path));
+    ASSERT_TRUE(piped.prepare(grid, {}));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "    Ignoring the Goal Bounding cache " + file.string() + ": it is a named pipe, not a regular file\n");
-    EXPECT_EQ(reader.build_count(), 1u);
+    EXPECT_EQ(piped.build_count(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
