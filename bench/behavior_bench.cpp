@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "files/serialization_system.h"
+#include "project_table/headless_process.h"
 #include "project_table/process_state.h"
 #include "rendering/recording_renderer.h"
 
@@ -78,15 +79,7 @@ private:
 void BM_ProjectOneUpdate(benchmark::State& state)
 {
     const StdoutDiscarded quiet;
-    reset_process_state();
-    random_generator.seed(1);
-    serialization = std::make_unique<SerializationSystem>();
-    serialization->initialize_from(content);
-    renderer = std::make_unique<RecordingRenderer>();
-    engine = std::make_unique<Engine>();
-    current_project = std::make_unique<ProjectOne>();
-    current_project->initialize();
-    current_project->finalize();
+    start_headless_process({.folder = content, .project = Project::PROJECT_ONE, .seed = 1});
     delta_time = 1.0f / 60.0f;
     for (int i = 0; i < 600; ++i) { // ten seconds in: flames and plants exist
         current_project->update();
@@ -99,8 +92,7 @@ void BM_ProjectOneUpdate(benchmark::State& state)
     }
     state.counters["allocs/update"] = double(allocations.load() - before) / double(updates);
     state.counters["agents"] = double(agents->get_all_agents().size());
-    current_project->shutdown();
-    reset_process_state();
+    stop_headless_process();
 }
 BENCHMARK(BM_ProjectOneUpdate)->Unit(benchmark::kMicrosecond);
 
