@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_e2e import WAIT, Program, check, check_exit, run_case  # noqa: E402
+from window_e2e import HANG_GUARD, Program, check, check_exit, run_case  # noqa: E402
 
 START_FAILURE = 254  # -2
 
@@ -31,9 +31,9 @@ def run_to_exit(args, env, prepare=lambda folder: None):
         try:
             result = subprocess.run([os.path.abspath(args.program), "--project", "two"], cwd=folder, env=env,
                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                    timeout=WAIT)
+                                    timeout=HANG_GUARD)
         except subprocess.TimeoutExpired:  # run() has killed it
-            check(False, "the program was still running after %d s" % WAIT)
+            check(False, "the program was still running after %d s" % HANG_GUARD)
         return result.returncode, result.stdout.decode("utf-8", "replace").splitlines(), folder
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
@@ -95,7 +95,7 @@ def case_window_destroyed(args, display):
         code, _ = display.xdotool("windowclose", program.window)
         check(code == 0, "xdotool windowclose failed")
         try:
-            code = program.process.wait(timeout=WAIT)
+            code = program.process.wait(timeout=HANG_GUARD)
         except subprocess.TimeoutExpired:
             check(False, "the program did not end after its window was destroyed")
         program.reader.join(timeout=10)
