@@ -8,8 +8,8 @@ across the four projects.
 
 The Final Project binds no switch key, so the run is cut into rounds, each a
 fresh start of the program with the next project (--project one, two, three,
-final, one, ...); within a round F1 to F3 switch now and then, F4 only late in
-the round (there is no way back). The method
+final, one, ...); late in a round F1 to F3 switch now and then, F4 only at
+its end (there is no way back). The method
 button and "Run Speed Test" of Project Two are never clicked: Floyd-Warshall
 and Goal Bounding build their tables inside one update, which freezes the
 window for longer than a stall may last.
@@ -42,7 +42,7 @@ from window_e2e import SKIP, Display, Failure, Program, check, check_exit  # noq
 PROJECTS = ["one", "two", "three", "final"]
 PROJECT_NAMES = {"Project One": "one", "Project Two": "two", "Project Three": "three", "Final Project": "final"}
 STALL = 10.0  # seconds without a trace line that count as a frozen program
-WARM_UP = 30.0  # seconds after a project starts before its memory counts
+WARM_UP = 20.0  # seconds after a project starts before its memory counts
 GROWTH = 16 * 1024  # kB the memory of one project may grow over a round after warm-up (noise: about 8 MB)
 LONGEST_ROUND = 300.0
 SCREEN = (1280, 1024)
@@ -189,12 +189,12 @@ class Round:
         self.xdotool("mouseup", "1")
 
     def key(self):
-        # Switches are rare, so each project runs long enough for its memory to be judged; F4
-        # only in the last fifth of a round, as the Final Project has no way back.
+        # No switch in the first 60 % of a round, so the project it started in runs long enough
+        # for its memory to be judged; F4 only in the last 20 %, as the Final Project has no way back.
         keys = ["space"]
-        if self.rng.random() < 0.06:
-            late = time.monotonic() - self.began > 0.8 * self.seconds
-            keys = ["F1", "F2", "F3"] + (["F4"] if late else [])
+        elapsed = (time.monotonic() - self.began) / self.seconds
+        if elapsed > 0.6 and self.rng.random() < 0.1:
+            keys = ["F1", "F2", "F3"] + (["F4"] if elapsed > 0.8 else [])
         self.xdotool("key", "--window", self.program.window, self.rng.choice(keys))
 
     def resize(self):

@@ -570,6 +570,9 @@ def case_resize(args, display):
         resized = program.wait_for(r"^Resizing window\.\.\.$", after=mark)
         program.wait_for(r"^Creating rendering resources\.\.\.$", after=resized)
         program.wait_for(r"^Trace: update \d+, simulated [0-9.]+ s, window 800 x 600$", after=resized)
+        # That update's frame may not be on the screen yet (the old frame, cut to the new size,
+        # shows until it is); the next trace line comes after frames drawn at the new size.
+        settle(program)
 
         image = program.until(
             lambda: (lambda i: i if (i.width, i.height) == (800, 600) and i.pixel(5, 5) == CLEAR else None)(
