@@ -231,6 +231,8 @@ private:
     std::vector<Square> squares;
     // (rows + 1) x (cols + 1): blocked cells above and left of each corner.
     std::vector<int32_t> area_counts;
+    // Per cell: the chessboard distance to the nearest blocked cell.
+    std::vector<int32_t> wall_distance;
 };
 
 // Line-of-sight tests from one start cell to many targets. Each test first
