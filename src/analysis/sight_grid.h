@@ -212,7 +212,6 @@ private:
         return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
                area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
     }
-    int32_t blocked_in(GridPos low, GridPos high) const { return blocked_in(low.row, low.col, high.row, high.col); }
 
     int32_t rows = 0;
     int32_t cols = 0;
