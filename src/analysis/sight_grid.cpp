@@ -44,6 +44,40 @@ void SightGrid::take(const Terrain& terrain)
                 area_counts[size_t(row) * stride + size_t(col + 1)] + in_row;
         }
     }
+    // The chessboard distance from each cell to the nearest blocked cell, in
+    // two passes (a wall is 0; a map without walls leaves every cell far).
+    const int32_t far = rows + cols + 1;
+    wall_distance.resize(count);
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t col = 0; col < cols; ++col) {
+            const size_t i = index(row, col);
+            int32_t d = blocked[i] ? 0 : far;
+            if (row > 0) {
+                for (int32_t c = std::max(col - 1, 0); c <= std::min(col + 1, cols - 1); ++c) {
+                    d = std::min(d, wall_distance[index(row - 1, c)] + 1);
+                }
+            }
+            if (col > 0) {
+                d = std::min(d, wall_distance[i - 1] + 1);
+            }
+            wall_distance[i] = d;
+        }
+    }
+    for (int32_t row = rows - 1; row >= 0; --row) {
+        for (int32_t col = cols - 1; col >= 0; --col) {
+            const size_t i = index(row, col);
+            int32_t d = wall_distance[i];
+            if (row + 1 < rows) {
+                for (int32_t c = std::max(col - 1, 0); c <= std::min(col + 1, cols - 1); ++c) {
+                    d = std::min(d, wall_distance[index(row + 1, c)] + 1);
+                }
+            }
+            if (col + 1 < cols) {
+                d = std::min(d, wall_distance[i + 1] + 1);
+            }
+            wall_distance[i] = d;
+        }
+    }
     sure_margin = margin_for_reversal();
     clearance_per_length = corner_clearance_per_length(half_width, sure_margin);
 }
@@ -228,59 +262,43 @@ GridPos SightGrid::first_blocker(int32_t row1, int32_t col1, int32_t row2, int32
         const int32_t spread = near_squared_hundredths * length_squared >= 10000 * steps * steps ? 1 : 0;
         // The centre at step k is minor1 + floor(k * m / steps), followed
         // step by step as a quotient and a remainder in [0, steps).
-        struct Centre {
-            int64_t quotient = 0;
-            int64_t remainder = 0;
-        };
+        int64_t quotient = 0;
+        int64_t remainder = 0;
         int64_t quotient_step = 0;
         int64_t remainder_step = 0;
         if (steps > 0) {
             quotient_step = floor_division(minor_delta, steps);
             remainder_step = minor_delta - quotient_step * steps;
         }
-        auto advance = [&](Centre& centre) {
-            centre.quotient += quotient_step;
-            centre.remainder += remainder_step;
-            if (centre.remainder >= steps) {
-                ++centre.quotient;
-                centre.remainder -= steps;
-            }
-        };
-        // Chunks of steps whose windows hold no wall are passed over whole.
-        constexpr int64_t chunk = 4;
-        Centre at_first;
-        for (int64_t first = 0; first <= steps; first += chunk) {
-            const int64_t last = std::min(first + chunk - 1, steps);
-            Centre at_last = at_first;
-            for (int64_t k = first; k < last; ++k) {
-                advance(at_last);
-            }
-            const int32_t first_centre = minor1 + int32_t(at_first.quotient);
-            const int32_t last_centre = minor1 + int32_t(at_last.quotient);
-            const int32_t chunk_from = std::max(minor_low, std::min(first_centre, last_centre) - spread);
-            const int32_t chunk_to = std::min(minor_high, std::max(first_centre, last_centre) + 1 + spread);
-            const int32_t major_first = major1 + int32_t(first) * step;
-            const int32_t major_last = major1 + int32_t(last) * step;
-            if (blocked_in(cell(std::min(major_first, major_last), chunk_from),
-                           cell(std::max(major_first, major_last), chunk_to)) == 0) {
-                at_first = at_last;
-                advance(at_first);
-                continue;
-            }
-            for (int64_t k = first; k <= last; ++k, advance(at_first)) {
-                const int32_t major = major1 + int32_t(k) * step;
-                const int32_t centre = minor1 + int32_t(at_first.quotient);
+        for (int64_t k = 0; k <= steps;) {
+            const int32_t major = major1 + int32_t(k) * step;
+            const int32_t centre = minor1 + int32_t(quotient);
+            // Over the next j steps the centre moves at most j across, so the
+            // windows of steps k to k + j lie within j + 1 + spread cells of
+            // this one's centre: clear while that stays below its distance
+            // to the nearest wall.
+            const GridPos here = cell(major, centre);
+            const int64_t clear_steps = int64_t(wall_distance[index(here.row, here.col)]) - 1 - spread;
+            int64_t skip = 1;
+            if (clear_steps >= 1) {
+                skip = clear_steps;
+            } else {
                 const int32_t from = std::max(minor_low, centre - spread);
                 const int32_t to = std::min(minor_high, centre + 1 + spread);
-                if (blocked_in(cell(major, from), cell(major, to)) == 0) {
-                    continue;
-                }
                 for (int32_t minor = from; minor <= to; ++minor) {
                     const GridPos c = cell(major, minor);
                     if (blocked[index(c.row, c.col)] && blocks(c.row, c.col)) {
                         return c;
                     }
                 }
+            }
+            k += skip;
+            quotient += skip * quotient_step;
+            remainder += skip * remainder_step;
+            // At most `skip` wraps, as each step adds less than `steps`.
+            while (steps > 0 && remainder >= steps) {
+                ++quotient;
+                remainder -= steps;
             }
         }
         return no_wall;

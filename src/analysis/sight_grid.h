@@ -212,7 +212,6 @@ private:
         return area_counts[size_t(r1 + 1) * stride + size_t(c1 + 1)] - area_counts[size_t(r0) * stride + size_t(c1 + 1)] -
                area_counts[size_t(r1 + 1) * stride + size_t(c0)] + area_counts[size_t(r0) * stride + size_t(c0)];
     }
-    int32_t blocked_in(GridPos low, GridPos high) const { return blocked_in(low.row, low.col, high.row, high.col); }
 
     int32_t rows = 0;
     int32_t cols = 0;
@@ -231,6 +230,8 @@ private:
     std::vector<Square> squares;
     // (rows + 1) x (cols + 1): blocked cells above and left of each corner.
     std::vector<int32_t> area_counts;
+    // Per cell: the chessboard distance to the nearest blocked cell.
+    std::vector<int32_t> wall_distance;
 };
 
 // Line-of-sight tests from one start cell to many targets. Each test first
