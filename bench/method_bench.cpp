@@ -12,6 +12,8 @@
 
 #include "pathfinding/search_methods.h"
 #include "support/bit_grid.h"
+#include "support/literal_tables.h"
+#include "support/room_map.h"
 
 namespace {
 
@@ -89,6 +91,10 @@ const Workload& workload(const std::string& map)
         std::sscanf(map.c_str(), "random%dx%*d_%d", &size, &walls);
         std::mt19937 rng(uint32_t(size * 100 + walls));
         w.grid.copy_from(BitGrid::random(size, size, walls / 100.0, rng));
+    } else if (map.starts_with("rooms")) {
+        int size = 0, room = 0;
+        std::sscanf(map.c_str(), "rooms%dx%*d_%d", &size, &room);
+        w.grid.copy_from(room_map(size, room, uint32_t(size + room)));
     } else {
         w.grid = shipped_map(map);
     }
@@ -96,11 +102,22 @@ const Workload& workload(const std::string& map)
     return cache.emplace(map, std::move(w)).first->second;
 }
 
+// Instances whose tables a Preprocess row has built, for the Search row of the
+// same map and method (some builds take minutes).
+std::map<std::pair<std::string, int32_t>, std::unique_ptr<SearchMethod>>& built_methods()
+{
+    static std::map<std::pair<std::string, int32_t>, std::unique_ptr<SearchMethod>> built;
+    return built;
+}
+
 // One request per iteration, Octile with weight 1, run to the end; tables built before timing.
 void search_bench(benchmark::State& state, std::string map, int32_t method)
 {
     const Workload& w = workload(map);
-    const std::unique_ptr<SearchMethod> search = find_search_method(method)->make();
+    std::unique_ptr<SearchMethod>& search = built_methods()[{map, method}];
+    if (!search) {
+        search = find_search_method(method)->make();
+    }
     SearchPainter none;
     search->prepare(w.grid, {});
     uint64_t expanded = 0, searches = 0;
@@ -119,40 +136,65 @@ void search_bench(benchmark::State& state, std::string map, int32_t method)
     state.counters["nodes/search"] = benchmark::Counter(double(expanded) / double(searches ? searches : 1));
 }
 
-// A fresh instance builds its tables.
+// A fresh instance builds its tables; it is kept for the Search row.
 void preprocess_bench(benchmark::State& state, std::string map, int32_t method)
 {
     const Workload& w = workload(map);
     for (auto _ : state) {
-        const std::unique_ptr<SearchMethod> fresh = find_search_method(method)->make();
+        std::unique_ptr<SearchMethod> fresh = find_search_method(method)->make();
         benchmark::DoNotOptimize(fresh->prepare(w.grid, {}));
+        state.PauseTiming();
+        built_methods()[{map, method}] = std::move(fresh);
+        state.ResumeTiming();
     }
+}
+
+// The first form of the Goal Bounding build (support/literal_tables.h) from
+// every `every`th open cell: a sample of its time, too long to run whole.
+void literal_goal_bounds_bench(benchmark::State& state, std::string map, int32_t every)
+{
+    const Workload& w = workload(map);
+    for (auto _ : state) {
+        GoalBounds bounds = literal_goal_bounds(w.grid, every);
+        benchmark::DoNotOptimize(bounds.boxes.data());
+    }
+    state.counters["sampled"] = 1.0 / every;
 }
 
 int register_benchmarks()
 {
-    const std::string maps[] = {"01_pathfinding", "03_spiral", "02_open_field", "random128x128_0", "random128x128_30",
-                                "random512x512_0", "random512x512_30"};
+    const std::string maps[] = {"01_pathfinding",   "03_spiral",       "02_open_field",    "random128x128_0",
+                                "random128x128_30", "random512x512_0", "random512x512_30", "rooms512x512_16"};
     for (const std::string& map : maps) {
-        const bool large = map.starts_with("random512");
+        const bool random_large = map.starts_with("random512");
         for (const SearchMethodRow& row : search_methods()) {
             const std::unique_ptr<SearchMethod> probe = row.make();
-            const bool slow_tables = row.name == "Goal Bounding";
-            if (!probe->refusal(workload(map).grid).empty() || (slow_tables && large)) {
-                continue; // refused; Goal Bounding's 512 x 512 build is timed on its own
+            const bool goal_bounds = row.name.find("Goal Bounding") != std::string_view::npos;
+            if (!probe->refusal(workload(map).grid).empty() || (goal_bounds && random_large)) {
+                continue; // refused; Goal Bounding builds on random 512 x 512 maps take many minutes
             }
             const std::string tag = method_file_tag(row.index);
-            benchmark::RegisterBenchmark(("Search/" + tag + "/" + map).c_str(), search_bench, map, row.index)
-                ->Unit(benchmark::kMicrosecond);
             if (row.name != "A*") {
                 auto* b = benchmark::RegisterBenchmark(("Preprocess/" + tag + "/" + map).c_str(), preprocess_bench, map,
                                                        row.index)
-                              ->Unit(benchmark::kMillisecond);
+                              ->Unit(benchmark::kMillisecond)
+                              ->UseRealTime()
+                              ->MeasureProcessCPUTime();
                 if (row.name != "JPS+") {
                     b->Iterations(1);
                 }
             }
+            benchmark::RegisterBenchmark(("Search/" + tag + "/" + map).c_str(), search_bench, map, row.index)
+                ->Unit(benchmark::kMicrosecond);
         }
+    }
+    // The first Goal Bounding build, whole on the 40 x 40 maps, sampled on the larger ones.
+    for (const auto& [map, every] : {std::pair<std::string, int32_t>{"02_open_field", 1}, {"random128x128_0", 16},
+                                     {"rooms512x512_16", 1024}}) {
+        benchmark::RegisterBenchmark(("Preprocess/GoalBoundingFirstForm/" + map).c_str(), literal_goal_bounds_bench, map,
+                                     every)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     return 0;
 }

@@ -48,7 +48,8 @@ public:
     // 1,000 passes over the speed pairs on map 1 with the given search method;
     // the report goes to "SpeedTest_<time stamp>.txt" for A* and to
     // "SpeedTest_<method>_<time stamp>.txt" for the others (FloydWarshall,
-    // JPSPlus, GoalBounding), in the output folder given to initialize (the
+    // JPSPlus, GoalBounding, JPSPlusGoalBounding: method_file_tag of the
+    // method table), in the output folder given to initialize (the
     // working folders' Output). Pairs with a cell off map 1 are named in the
     // log and left out of the timing. Returns the report's path, or an empty
     // path when the test could not run (a "Speed.txt" that cannot be read or

@@ -12,10 +12,11 @@
 #include "pathfinding/wall_grid.h"
 
 // Builds the Goal Bounding tables of `grid`: one Dijkstra search from every
-// open cell, each goal reached going into the box of the first move of its
-// shortest path (the first such path found when several tie). `control`
-// hears the percentage done whenever it grows by ten; nothing when the build
-// was cancelled.
+// open cell (the cells shared among the cores), each goal reached going into
+// the box of the first move of its shortest path (the first such path found
+// when several tie, see goal_bounds_build.cpp). `control` hears the
+// percentage done whenever it grows by ten; nothing when the build was
+// cancelled.
 std::optional<GoalBounds> build_goal_bounds(const WallGrid& grid, const BuildControl& control = {});
 
 // A* that follows from each cell only the moves whose box holds the goal.

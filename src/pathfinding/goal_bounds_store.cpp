@@ -36,15 +36,22 @@ bool GoalBoundsStore::holds(const WallGrid& grid) const
 
 bool GoalBoundsStore::prepare(const WallGrid& grid, const BuildControl& control)
 {
+    // Comparing the walls themselves takes a while on large maps; once per revision is enough.
+    if (bounds && grid.revision != 0 && grid.revision == verified_revision) {
+        return true;
+    }
     if (holds(grid)) {
+        verified_revision = grid.revision;
         return true;
     }
     bounds.reset();
+    verified_revision = 0;
     for (auto kept = recent.begin(); kept != recent.end(); ++kept) {
         if (same_map(**kept, grid)) {
             bounds = *kept;
             recent.erase(kept);
             recent.push_back(bounds);
+            verified_revision = grid.revision;
             return true;
         }
     }
@@ -105,5 +112,6 @@ bool GoalBoundsStore::prepare(const WallGrid& grid, const BuildControl& control)
     }
     bounds = tables;
     recent.push_back(bounds);
+    verified_revision = grid.revision;
     return true;
 }

@@ -54,6 +54,7 @@ private:
     std::function<std::filesystem::path()> cache_folder;
     std::vector<std::shared_ptr<const GoalBounds>> recent; // newest last
     std::shared_ptr<const GoalBounds> bounds;
+    uint64_t verified_revision = 0; // of the last grid found to hold the walls of `bounds`
     uint64_t built = 0;
     uint64_t loaded = 0;
 };

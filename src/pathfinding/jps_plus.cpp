@@ -187,6 +187,10 @@ void JpsPlus::expand(int32_t index, SearchPainter& painter)
         moves = 1u << arrival | 1u << move_of(dr, 0) | 1u << move_of(0, dc);
     }
 
+    if (bounds) {
+        moves &= bounds->allowed_moves(at, goal_cell);
+    }
+
     const int32_t to_goal_r = goal_cell.row - at.row;
     const int32_t to_goal_c = goal_cell.col - at.col;
     const int32_t* const runs = &distances[size_t(index) * 8];

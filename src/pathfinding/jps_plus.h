@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pathfinding/goal_bounds.h"
 #include "pathfinding/search_method.h"
 
 // Jump point search over precomputed jump distances (JPS+), for the pather's
@@ -33,6 +34,9 @@ public:
 
     void abandon() override { active = false; }
     uint64_t work_count() const override { return expanded; }
+    // From each jump point, follows only the moves whose box in `bounds` holds
+    // the goal; null follows every move. The tables must be those of the map searched.
+    void prune_with(const GoalBounds* tables) { bounds = tables; }
     // How often the jump distances have been computed.
     uint64_t preprocess_count() const { return preprocessed; }
     // The stored distance of `cell` for `move` (neighbour order, see wall_grid.h).
@@ -61,6 +65,7 @@ private:
     uint64_t preprocessed = 0;
 
     const WallGrid* walls = nullptr; // the grid of the running search
+    const GoalBounds* bounds = nullptr;
     std::vector<Node> nodes;
     std::vector<Entry> open_list; // a binary min-heap on key
     uint32_t generation = 0;

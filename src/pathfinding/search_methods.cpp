@@ -8,6 +8,7 @@
 #include "pathfinding/floyd_warshall.h"
 #include "pathfinding/goal_bounding.h"
 #include "pathfinding/jps_plus.h"
+#include "pathfinding/jps_plus_goal_bounding.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::vector<SearchMethodRow>& table()
         {1, "Floyd-Warshall", [] { return std::make_unique<FloydWarshall>(); }},
         {2, "JPS+", [] { return std::make_unique<JpsPlus>(); }},
         {3, "Goal Bounding", [] { return std::make_unique<GoalBounding>(working_output_folder); }},
+        {5, "JPS+ Goal Bounding", [] { return std::make_unique<JpsPlusGoalBounding>(working_output_folder); }},
     };
     return rows;
 }

@@ -20,7 +20,7 @@ struct SearchMethodRow {
 inline constexpr int32_t invalid_method_index = invalid_name_index;
 
 // Every method in index order: 0 "A*", 1 "Floyd-Warshall", 2 "JPS+",
-// 3 "Goal Bounding", then any registered ones (from 5 on).
+// 3 "Goal Bounding", 5 "JPS+ Goal Bounding", then any registered ones.
 const std::vector<SearchMethodRow>& search_methods();
 
 // The row of `index`; null when no method has it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -573,7 +574,7 @@ namespace {
 
 TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
 {
-    for (const char* method : {"Floyd-Warshall", "JPS+", "Goal Bounding"}) {
+    for (const char* method : {"Floyd-Warshall", "JPS+", "Goal Bounding", "JPS+ Goal Bounding"}) {
         std::string text = test_json(method, {{0, 5, 0, 0, 5, 8, 1}, {0, 0, 0, 2, 2, 0, 0, false}});
         const std::string from = "\"Method\": \"A*\"";
         text.replace(text.find(from), from.size(), std::string("\"Method\": \"") + method + "\"");
@@ -581,22 +582,19 @@ TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
     }
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
     ASSERT_TRUE(load());
-    int used[4] = {};
-    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [&] { ++used[pather->get_running_method() & 3]; });
+    std::map<int32_t, int> used;
+    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [&] { ++used[pather->get_running_method()]; });
     path_tester->run_all_tests();
     run_to_end();
-    ASSERT_EQ(path_tester->get_results().size(), 3u);
+    ASSERT_EQ(path_tester->get_results().size(), 4u);
     for (const TestResult& result : path_tester->get_results()) {
         EXPECT_EQ(result.passed.size(), 2u) << result.name;
         EXPECT_TRUE(result.failed.empty()) << result.name;
     }
-    EXPECT_EQ(used[0], 0);
-    EXPECT_EQ(used[1], 2);
-    EXPECT_EQ(used[2], 2);
-    EXPECT_EQ(used[3], 2);
+    EXPECT_EQ(used, (std::map<int32_t, int>{{1, 2}, {2, 2}, {3, 2}, {5, 2}}));
 
     // The map change of the speed test replans the agent's last request with its last method.
-    std::fill(std::begin(used), std::end(used), 0);
+    used.clear();
     testing::internal::CaptureStdout();
     const std::vector<std::filesystem::path> reports = path_tester->run_speed_tests();
     testing::internal::GetCapturedStdout();
@@ -606,10 +604,11 @@ TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
         prefixes.push_back(name.substr(0, name.find_first_of("0123456789"))); // up to the time stamp
     }
     EXPECT_EQ(prefixes, (std::vector<std::string>{"SpeedTest_", "SpeedTest_FloydWarshall_", "SpeedTest_JPSPlus_",
-                                                 "SpeedTest_GoalBounding_"}));
+                                                 "SpeedTest_GoalBounding_", "SpeedTest_JPSPlusGoalBounding_"}));
     EXPECT_GE(used[0], 1000);
     EXPECT_EQ(used[1], 1000);
     EXPECT_EQ(used[3], 1000);
+    EXPECT_EQ(used[5], 1000);
     EXPECT_EQ(agent->get_settings().method, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "support/bit_grid.h"
 #include "support/linked_list_astar.h"
 #include "support/path_checks.h"
+#include "support/room_map.h"
 #include "support/search_recorder.h"
 
 // Every method of the table must find a path exactly when one exists and, for weight 1
@@ -21,8 +22,9 @@ namespace {
 
 struct MapCase {
     int32_t size;
-    double density;
+    double density; // of random walls
     uint32_t seed;
+    int32_t room = 0; // a room map (support/room_map.h) with rooms of this side instead
 };
 
 struct Outcome {
@@ -97,9 +99,10 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
 {
     const MapCase& map = GetParam();
     std::mt19937 rng(map.seed);
-    BitGrid grid = BitGrid::random(map.size, map.size, map.density, rng);
+    BitGrid grid = map.room > 0 ? room_map(map.size, map.room, map.seed) : BitGrid::random(map.size, map.size, map.density, rng);
     Methods methods; // kept across requests, as the pather keeps them
-    // Floyd-Warshall and Goal Bounding rebuild after every door; keep their maps small.
+    // The methods with tables rebuild them after every door; keep their maps
+    // small, but for JPS+ Goal Bounding, which the room maps are for.
     const bool small = map.size <= 16;
     const int requests = map.size >= 40 ? 4 : 8;
     int found = 0;
@@ -126,7 +129,7 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
             const int32_t method = row.index;
             const bool has_heuristic = row.name != "Floyd-Warshall";
             const bool quick_tables = row.name == "A*" || row.name == "JPS+";
-            if (!quick_tables && !small) {
+            if (!quick_tables && !small && !(map.room > 0 && row.name == "JPS+ Goal Bounding")) {
                 continue;
             }
             // Octile, Chebyshev, Euclidean and none: all admissible for these costs.
@@ -166,7 +169,7 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
             }
         }
     }
-    if (map.density == 0.0) {
+    if (map.density == 0.0 && map.room == 0) {
         EXPECT_GT(found, 0);
     }
 }
@@ -185,13 +188,18 @@ std::vector<MapCase> map_cases()
             }
         }
     }
+    for (const auto& [size, room] : {std::pair{24, 6}, {40, 8}, {40, 5}, {48, 12}}) {
+        cases.push_back({size, 0.0, seed++, room});
+    }
     return cases;
 }
 
 std::string case_name(const ::testing::TestParamInfo<MapCase>& info)
 {
-    return std::to_string(info.param.size) + "x" + std::to_string(info.param.size) + "_walls" +
-           std::to_string(int(info.param.density * 100)) + "_seed" + std::to_string(info.param.seed);
+    const std::string walls = info.param.room > 0 ? "_rooms" + std::to_string(info.param.room)
+                                                  : "_walls" + std::to_string(int(info.param.density * 100));
+    return std::to_string(info.param.size) + "x" + std::to_string(info.param.size) + walls + "_seed" +
+           std::to_string(info.param.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomMaps, MethodDifferentialTest, ::testing::ValuesIn(map_cases()), case_name);

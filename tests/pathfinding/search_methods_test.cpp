@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,17 @@
 #include "pathfinding/goal_bounding.h"
 #include "pathfinding/goal_bounds_file.h"
 #include "pathfinding/jps_plus.h"
+#include "pathfinding/jps_plus_goal_bounding.h"
+#include "pathfinding/search_methods.h"
 #include "support/path_checks.h"
 #include "support/pathing_world.h"
+#include "support/room_map.h"
 #include "support/scratch_folder.h"
 
 // The three preprocessed methods as the pather runs them on the terrain.
 namespace {
 
-enum { A_STAR = 0, FLOYD_WARSHALL = 1, JPS_PLUS = 2, GOAL_BOUNDING = 3 };
+enum { A_STAR = 0, FLOYD_WARSHALL = 1, JPS_PLUS = 2, GOAL_BOUNDING = 3, JPS_PLUS_GOAL_BOUNDING = 5 };
 
 class SearchMethodsTest : public PathingWorld {
 protected:
@@ -99,8 +103,9 @@ TEST_F(SearchMethodsTest, EveryMethodRunsItselfAndFindsAShortestPath)
     for (const auto& [from, to] : pairs) {
         ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
         const double shortest = path_cost(pather->get_grid_path());
-        for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
-            SCOPED_TRACE(method_name(method));
+        for (const SearchMethodRow& row : search_methods()) {
+            const int32_t method = row.index;
+            SCOPED_TRACE(row.name);
             ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
             EXPECT_EQ(pather->get_running_method(), method);
             EXPECT_TRUE(is_legal_path(terrain_walls(), pather->get_grid_path(), from, to));
@@ -109,17 +114,17 @@ TEST_F(SearchMethodsTest, EveryMethodRunsItselfAndFindsAShortestPath)
     }
     // A walled-in goal: every method gives up.
     start({"...", ".#.", "#.#"});
-    for (const int32_t method : {A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
-        EXPECT_EQ(request(method, {0, 0}, {.col = 1, .row = 2}), PathOutcome::Impossible) << method_name(method);
+    for (const SearchMethodRow& row : search_methods()) {
+        EXPECT_EQ(request(row.index, {0, 0}, {.col = 1, .row = 2}), PathOutcome::Impossible) << row.name;
     }
-    EXPECT_EQ(available_methods, (std::set<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(available_methods, (std::set<int32_t>{0, 1, 2, 3, 5}));
 }
 
 TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
 {
     start(open_map(10));
     const GridPos from{.col = 0, .row = 0}, to{.col = 9, .row = 0};
-    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING, JPS_PLUS_GOAL_BOUNDING}) {
         ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
         EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
     }
@@ -131,7 +136,7 @@ TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
     ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
     const double around = path_cost(pather->get_grid_path());
     EXPECT_GT(around, 9.5);
-    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING, JPS_PLUS_GOAL_BOUNDING}) {
         SCOPED_TRACE(method_name(method));
         ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
         EXPECT_TRUE(is_legal_path(terrain_walls(), pather->get_grid_path(), from, to));
@@ -140,11 +145,15 @@ TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
     EXPECT_EQ(used<JpsPlus>(JPS_PLUS).preprocess_count(), 2u);
     EXPECT_EQ(used<FloydWarshall>(FLOYD_WARSHALL).preprocess_count(), 2u);
     EXPECT_EQ(used<GoalBounding>(GOAL_BOUNDING).build_count(), 2u);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 2u);
 
-    terrain->walls_layer.set_value(0, 5, false); // and opens again: Goal Bounding still holds those tables
-    ASSERT_EQ(request(GOAL_BOUNDING, from, to), PathOutcome::Complete);
-    EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
+    terrain->walls_layer.set_value(0, 5, false); // and opens again: both Goal Boundings still hold those tables
+    for (const int32_t method : {GOAL_BOUNDING, JPS_PLUS_GOAL_BOUNDING}) {
+        ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
+        EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
+    }
     EXPECT_EQ(used<GoalBounding>(GOAL_BOUNDING).build_count(), 2u);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 2u);
 }
 
 TEST_F(SearchMethodsTest, FloydWarshallRefusesLargeMapsOnceAndRunsAStar)
@@ -174,6 +183,13 @@ TEST_F(SearchMethodsTest, GoalBoundingRefusesTablesOverTheMemoryLimit)
     EXPECT_FALSE(bounding.prepare(huge, {}));
     EXPECT_EQ(bounding.refusal(huge), "Goal Bounding tables for this map would need 522 MiB, more than the 512 MiB allowed");
     EXPECT_EQ(bounding.build_count(), 0u);
+
+    JpsPlusGoalBounding jump_bounding;
+    EXPECT_FALSE(jump_bounding.begin(huge, {.start = {0, 0}, .goal = {.col = 5, .row = 5}}, painter));
+    EXPECT_FALSE(jump_bounding.prepare(huge, {}));
+    EXPECT_EQ(jump_bounding.refusal(huge),
+              "JPS+ Goal Bounding tables for this map would need 522 MiB, more than the 512 MiB allowed");
+    EXPECT_EQ(jump_bounding.build_count(), 0u);
 }
 
 TEST_F(SearchMethodsTest, DebugColouringShowsEachMethodsOwnWork)
@@ -358,6 +374,55 @@ TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(request(GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
     EXPECT_TRUE(std::filesystem::exists(goal_bounds_file_path(folder.path / "Output", terrain_walls().hash)));
+
+    // JPS+ Goal Bounding's boxes differ: a file of their own, read by the next pather.
+    const std::filesystem::path own = jps_goal_bounds_file_path(folder.path / "Output", terrain_walls().hash);
+    EXPECT_EQ(own.filename().string().substr(0, 20), "JPSPlusGoalBounding_");
+    ASSERT_EQ(request(JPS_PLUS_GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
+    EXPECT_TRUE(std::filesystem::exists(own));
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 1u);
+    pather = std::make_unique<AStarPather>();
+    ASSERT_EQ(request(JPS_PLUS_GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).load_count(), 1u);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 0u);
+}
+
+TEST(JpsPlusGoalBoundingTest, FollowsFewerJumpPointsThanJpsPlusOnRoomMapsForPathsAsShort)
+{
+    WallGrid grid;
+    grid.copy_from(room_map(64, 8, 3));
+    JpsPlus jps;
+    JpsPlusGoalBounding bounded;
+    SearchPainter none;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int32_t> coordinate(0, 63);
+    auto random_open = [&] {
+        GridPos cell{.col = coordinate(rng), .row = coordinate(rng)};
+        while (!grid.open(cell)) {
+            cell = {.col = coordinate(rng), .row = coordinate(rng)};
+        }
+        return cell;
+    };
+    uint64_t plain_work = 0, bounded_work = 0;
+    int found = 0;
+    for (int i = 0; i < 40; ++i) {
+        const SearchRequest request{.start = random_open(), .goal = random_open()};
+        std::vector<GridPos> plain_path, bounded_path;
+        ASSERT_TRUE(jps.begin(grid, request, none) && jps.prepare(grid, {}));
+        const PathOutcome plain = jps.run(grid, none);
+        plain_work += jps.work_count();
+        ASSERT_TRUE(bounded.begin(grid, request, none) && bounded.prepare(grid, {}));
+        ASSERT_EQ(bounded.run(grid, none), plain);
+        bounded_work += bounded.work_count();
+        if (plain == PathOutcome::Complete) {
+            ++found;
+            jps.build_path(plain_path);
+            bounded.build_path(bounded_path);
+            EXPECT_NEAR(path_cost(bounded_path), path_cost(plain_path), 1e-4);
+        }
+    }
+    EXPECT_GT(found, 20);
+    EXPECT_LT(bounded_work * 2, plain_work) << bounded_work << " jump points against " << plain_work;
 }
 
 } // namespace

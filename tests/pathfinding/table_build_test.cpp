@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <bit>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pathfinding/floyd_warshall.h"
+#include "pathfinding/goal_bounding.h"
 #include "support/bit_grid.h"
 #include "support/literal_tables.h"
 
@@ -124,6 +127,54 @@ TEST(TableBuildTest, FloydWarshallBuildReportsProgressAndStopsWhenCancelled)
     }
     EXPECT_EQ(reported.back(), 100);
     EXPECT_TRUE(same_tables(built, LiteralFloydWarshall(grid), grid));
+}
+
+TEST(TableBuildTest, GoalBoundsAreThoseOfTheHeapSearchByteForByte)
+{
+    for (const MapCase& map : map_cases({1, 2, 5, 9, 17, 31, 40})) {
+        std::mt19937 rng(map.seed);
+        BitGrid bits = BitGrid::random(map.size, map.size, map.density, rng);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(trace(map, round));
+            WallGrid grid;
+            grid.copy_from(bits);
+            const std::optional<GoalBounds> built = build_goal_bounds(grid);
+            ASSERT_TRUE(built.has_value());
+            const GoalBounds literal = literal_goal_bounds(grid);
+            EXPECT_EQ(built->rows, literal.rows);
+            EXPECT_EQ(built->cols, literal.cols);
+            EXPECT_EQ(built->map_hash, literal.map_hash);
+            EXPECT_EQ(built->walls, literal.walls);
+            ASSERT_EQ(built->boxes.size(), literal.boxes.size());
+            EXPECT_EQ(std::memcmp(built->boxes.data(), literal.boxes.data(), literal.boxes.size() * sizeof(BoundingBox)), 0);
+            move_doors(bits, rng);
+        }
+    }
+}
+
+TEST(TableBuildTest, GoalBoundsBuildReportsProgressAsBeforeAndStopsWhenCancelled)
+{
+    std::mt19937 rng(11);
+    WallGrid grid;
+    grid.copy_from(BitGrid::random(30, 30, 0.2, rng));
+    std::atomic<bool> cancel{false};
+    std::vector<int> reported;
+    BuildControl control;
+    control.cancel = &cancel;
+    control.progress = [&](int percent) {
+        reported.push_back(percent);
+        cancel = percent >= 30;
+    };
+    EXPECT_FALSE(build_goal_bounds(grid, control).has_value());
+    EXPECT_EQ(reported, (std::vector<int>{10, 20, 30}));
+
+    reported.clear();
+    control.progress = [&](int percent) { reported.push_back(percent); };
+    cancel = false;
+    const std::optional<GoalBounds> built = build_goal_bounds(grid, control);
+    ASSERT_TRUE(built.has_value());
+    EXPECT_EQ(reported, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(built->boxes, literal_goal_bounds(grid).boxes);
 }
 
 } // namespace

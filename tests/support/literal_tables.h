@@ -71,8 +71,9 @@ struct LiteralFloydWarshall {
 
 // Goal Bounding: one Dijkstra search from every open cell (a binary heap of
 // double distances), each goal reached going into the box of the first move
-// of its shortest path, the first such path found when several tie.
-inline GoalBounds literal_goal_bounds(const WallGrid& grid)
+// of its shortest path, the first such path found when several tie. With
+// `every` above 1, only from every so many open cells (a sample for timing).
+inline GoalBounds literal_goal_bounds(const WallGrid& grid, int32_t every = 1)
 {
     GoalBounds bounds;
     bounds.rows = grid.rows;
@@ -106,8 +107,9 @@ inline GoalBounds literal_goal_bounds(const WallGrid& grid)
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> frontier;
 
     uint32_t round = 0;
+    int32_t open = 0;
     for (int32_t source = 0; source < cells; ++source) {
-        if (grid.walls[size_t(source)] != 0) {
+        if (grid.walls[size_t(source)] != 0 || open++ % every != 0) {
             continue;
         }
         ++round;

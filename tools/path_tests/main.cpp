@@ -39,8 +39,8 @@ there when it is missing.
               passes) with each search method and print the paths of the
               reports, written to SpeedTest_<time stamp>.txt (A*) and
               SpeedTest_<method>_<time stamp>.txt (FloydWarshall, JPSPlus,
-              GoalBounding) in the Output folder found above (pairs with a
-              cell off map 1 are named and left out)
+              GoalBounding, JPSPlusGoalBounding) in the Output folder found
+              above (pairs with a cell off map 1 are named and left out)
   --help      print this text
 
 A results file like the program's is written to <name>_<time stamp>.json in
