@@ -1,10 +1,8 @@
 #include "path_testing/benchmark_methods.h"
 
 #include "pathfinding/astar_pather.h"
-#include "pathfinding/floyd_warshall.h"
-#include "pathfinding/goal_bounding.h"
 #include "pathfinding/search_method.h"
-#include "pathfinding/jps_plus.h"
+#include "pathfinding/search_methods.h"
 
 
 std::vector<int32_t> methods_to_run(std::string_view choice)
@@ -40,16 +38,6 @@ uint64_t last_search_nodes(int32_t ran_method, const WallGrid&, GridPos, GridPos
 
 uint64_t method_table_bytes(int32_t method, const WallGrid& walls)
 {
-    if (method == method_index("Floyd-Warshall")) {
-        // Distances (float) and first moves (one byte) for every pair of open cells.
-        const uint64_t open = static_cast<uint64_t>(walls.open_count());
-        return open * open * (sizeof(float) + 1);
-    }
-    if (method == method_index("JPS+")) {
-        return walls.cell_count() * 8 * sizeof(int32_t); // a jump distance per cell and move
-    }
-    if (method == method_index("Goal Bounding")) {
-        return GoalBounding::table_bytes(walls);
-    }
-    return 0;
+    const SearchMethodRow* row = find_search_method(method);
+    return row ? row->make()->table_bytes(walls) : 0;
 }

@@ -38,6 +38,12 @@ public:
 
     void abandon() override { active = false; }
     uint64_t work_count() const override { return lookups; }
+    // Distances (float) and first moves (one byte) for every pair of open cells.
+    uint64_t table_bytes(const WallGrid& map) const override
+    {
+        const uint64_t open = static_cast<uint64_t>(map.open_count());
+        return open * open * (sizeof(float) + 1);
+    }
     uint64_t preprocess_count() const { return preprocessed; }
     // The shortest distance between two open cells of the prepared map; a
     // negative value when there is no path.

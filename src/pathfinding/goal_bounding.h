@@ -27,7 +27,6 @@ std::optional<GoalBounds> build_goal_bounds(const WallGrid& grid, const BuildCon
 class GoalBounding final : public SearchMethod {
 public:
     static constexpr uint64_t memory_limit = GoalBoundsStore::memory_limit;
-    static uint64_t table_bytes(const WallGrid& grid) { return GoalBoundsStore::table_bytes(grid); }
 
     // `cache_folder` says where the tables are looked for and written after a
     // build; it may be empty or give an empty path (no disk cache).
@@ -41,6 +40,7 @@ public:
     void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
     void abandon() override { search.abandon(); }
     uint64_t work_count() const override { return search.expanded_count(); }
+    uint64_t table_bytes(const WallGrid& map) const override { return GoalBoundsStore::table_bytes(map); }
 
     const GoalBounds* current() const { return store.current(); }
     // How often tables were built, and read from the disk cache.

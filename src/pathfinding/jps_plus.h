@@ -34,6 +34,8 @@ public:
 
     void abandon() override { active = false; }
     uint64_t work_count() const override { return expanded; }
+    // A jump distance per cell and move.
+    uint64_t table_bytes(const WallGrid& map) const override { return map.cell_count() * 8 * sizeof(int32_t); }
     // From each jump point, follows only the moves whose box in `bounds` holds
     // the goal; null follows every move. The tables must be those of the map searched.
     void prune_with(const GoalBounds* tables) { bounds = tables; }

@@ -23,6 +23,11 @@ public:
     void build_path(std::vector<GridPos>& path) const override { jps.build_path(path); }
     void abandon() override { jps.abandon(); }
     uint64_t work_count() const override { return jps.work_count(); }
+    // The boxes and the jump distances they steer.
+    uint64_t table_bytes(const WallGrid& map) const override
+    {
+        return GoalBoundsStore::table_bytes(map) + jps.table_bytes(map);
+    }
 
     const GoalBounds* current() const { return store.current(); }
     uint64_t build_count() const { return store.build_count(); }

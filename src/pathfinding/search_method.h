@@ -72,4 +72,7 @@ public:
 
     // The work of the last search: nodes, jump points or table look-ups taken.
     virtual uint64_t work_count() const = 0;
+
+    // The memory the method's tables take for `map` (none: 0), by their layout.
+    virtual uint64_t table_bytes(const WallGrid& /*map*/) const { return 0; }
 };

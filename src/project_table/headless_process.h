@@ -13,10 +13,10 @@ class RecordingRenderer;
 // What a process without a window starts with.
 struct HeadlessSettings {
     // The working folders' root; empty: no working folders.
-    std::filesystem::path folder;
+    std::filesystem::path folder{};
     // The project to start from the project table; none: the engine alone,
     // and `world` decides whether the per-project systems exist.
-    std::optional<Project::Type> project;
+    std::optional<Project::Type> project{};
     // Without a project: terrain (its maps from the working folders), agent
     // system, interface and pather, initialised as a project does.
     bool world = false;
@@ -27,7 +27,7 @@ struct HeadlessSettings {
     // The shared random generator's seed, set where the program seeds it.
     uint64_t seed = std::mt19937_64::default_seed;
     // Replaces process-wide services (a MIDI port, a music library) before the project starts.
-    std::function<void()> before_project;
+    std::function<void()> before_project{};
 };
 
 // The program's start-up steps without a window: the process is reset, then

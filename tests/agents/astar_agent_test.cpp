@@ -65,7 +65,7 @@ TEST_F(AStarAgentTest, NewAgentSettingsAndTheirOperations)
         a->next_heuristic();
         EXPECT_EQ(a->get_heuristic_text(), name);
     }
-    const char* methods[] = {"Floyd-Warshall", "JPS+", "Goal Bounding", "A*"}; // the pather offers all four
+    const char* methods[] = {"Floyd-Warshall", "JPS+", "Goal Bounding", "JPS+ Goal Bounding", "A*"}; // all five
     for (const char* name : methods) {
         a->next_method();
         EXPECT_EQ(a->get_method_text(), name);

@@ -108,7 +108,8 @@ TEST(OctilePathCheckTest, PathsAreCheckedAgainstTheBenchmarkRules)
 
 TEST_F(ScenarioBenchmarkTest, MethodsAreNamedOrAll)
 {
-    EXPECT_EQ(methods_to_run("all"), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(methods_to_run("all"), (std::vector<int32_t>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(methods_to_run("JPS+ Goal Bounding"), std::vector<int32_t>{5});
     EXPECT_EQ(methods_to_run("JPS+"), std::vector<int32_t>{2});
     EXPECT_EQ(methods_to_run("Goal Bounding"), std::vector<int32_t>{3});
     EXPECT_TRUE(methods_to_run("jps+").empty());
@@ -131,7 +132,7 @@ TEST_F(ScenarioBenchmarkTest, EveryMethodRunsEveryScenarioAndDifferencesAreNamed
     EXPECT_EQ(result.skipped, 1u);
     EXPECT_NE(log.find("Skipped scenario 1 (line 3) from (x 1, y 1) to (x 0, y 0): its start is a wall\n"),
               std::string::npos);
-    ASSERT_EQ(result.methods.size(), 4u);
+    ASSERT_EQ(result.methods.size(), 5u);
     for (const MethodSummary& row : result.methods) {
         SCOPED_TRACE(std::string(method_name(row.method)));
         EXPECT_EQ(row.ran_method, row.method);
@@ -144,7 +145,7 @@ TEST_F(ScenarioBenchmarkTest, EveryMethodRunsEveryScenarioAndDifferencesAreNamed
                            ": scenario 2 (line 4) from (x 0, y 2) to (x 5, y 2): found length 5, the optimal length is 6\n"),
                   std::string::npos);
     }
-    ASSERT_EQ(result.searches.size(), 12u);
+    ASSERT_EQ(result.searches.size(), 15u);
     for (const ScenarioSearch& search : result.searches) {
         const double expected[] = {6.0 + std::sqrt(2.0), -1.0, 5.0, 1.0 + std::sqrt(2.0)};
         EXPECT_DOUBLE_EQ(search.length, expected[search.scenario]) << search.method << " " << search.scenario;

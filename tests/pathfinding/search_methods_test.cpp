@@ -176,7 +176,7 @@ TEST_F(SearchMethodsTest, GoalBoundingRefusesTablesOverTheMemoryLimit)
     huge.rows = huge.cols = 2900; // 8.4 million cells, 65 bytes each
     huge.walls.assign(huge.cell_count(), 0);
     huge.rehash();
-    ASSERT_GT(GoalBounding::table_bytes(huge), GoalBounding::memory_limit);
+    ASSERT_GT(GoalBounding().table_bytes(huge), GoalBounding::memory_limit);
     GoalBounding bounding;
     SearchPainter painter;
     EXPECT_FALSE(bounding.begin(huge, {.start = {0, 0}, .goal = {.col = 5, .row = 5}}, painter));
