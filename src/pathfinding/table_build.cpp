@@ -1,5 +1,8 @@
 #include "pathfinding/table_build.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 TableBuild::TableBuild(int32_t method_index, std::string method_name, std::unique_ptr<SearchMethod> built_method,
                        const WallGrid& grid)
     : index(method_index), name(std::move(method_name)), map(grid), method(std::move(built_method)),
@@ -17,6 +20,9 @@ TableBuild::~TableBuild()
 
 void TableBuild::work()
 {
+    // The window's thread goes first: on a busy machine the build slows down,
+    // not the frames. Threads the build starts inherit this.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     const auto start = std::chrono::steady_clock::now();
     BuildControl control;
     control.cancel = &cancel_flag;

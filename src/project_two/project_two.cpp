@@ -114,7 +114,7 @@ void ProjectTwo::build_interface()
     ui->create_dynamic_banner_text_field_above(progress, [&tester] { return tester.get_failed_status_text(); });
 
     // A table build under way, then how long the last one took.
-    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -24, [] { return build_progress_text(); },
+    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -12, [] { return build_progress_text(); },
                             [] { return pather->get_build_percent(); });
 }
 

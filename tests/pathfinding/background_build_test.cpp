@@ -248,11 +248,7 @@ private:
 
 class BuildTimeTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override
-    {
-        gate_open = false;
-        set_system_counter(&shared_clock);
-    }
+    void SetUp() override { gate_open = false; }
     void TearDown() override
     {
         gate_open = true;
@@ -268,6 +264,7 @@ TEST_P(BuildTimeTest, TheTimeOfTheRequestCountsTheSearchOnlyWhenTheBuildRunsInTh
 {
     const bool background = GetParam();
     start_with_agent(open_map(12));
+    set_system_counter(&shared_clock); // after the start, which sets the process clock
     pather->set_background_builds(background);
     subscribe_pathing_events(pathing_time, tests_running);
     use_method(gated.index());
