@@ -68,7 +68,8 @@ public:
     int32_t get_running_method() const { return running_method; }
 
     // The pather's own instance of a method, kept with its tables across
-    // requests; null when no request has used it yet.
+    // requests; null when no request has used it yet or while its tables are
+    // built in the background.
     const SearchMethod* get_method(int32_t index) const;
 
 private:

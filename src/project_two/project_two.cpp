@@ -107,7 +107,15 @@ void ProjectTwo::build_interface()
     const UIElement& next_failed = ui->create_conditional_button_below(
         run_all, [&tester] { tester.select_next_failed(); }, "Next Failed Test",
         [&tester] { return tester.has_several_failed(); });
-    ui->create_button_below(next_failed, [&tester] { tester.run_speed_tests(); }, "Run Speed Test");
+    ui->create_button_below(
+        next_failed,
+        [&tester] {
+            // Every pass times a complete search, so the tables are built within the first.
+            pather->set_background_builds(false);
+            tester.run_speed_tests();
+            pather->set_background_builds(true);
+        },
+        "Run Speed Test");
 
     ui->create_banner_text_field("Project Two");
     const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });
