@@ -167,7 +167,9 @@ def case_table_build(args, display):
             os.makedirs(keep, exist_ok=True)
             write_png(os.path.join(keep, "progress_bar.png"), image)
 
-        at = program.wait_for(r"^Built the Floyd-Warshall table in \d+ ms$", after=clicked)
+        # The window keeps running meanwhile, so the build's length shows in simulated time;
+        # under the sanitizers it takes minutes.
+        at = program.wait_for(r"^Built the Floyd-Warshall table in \d+ ms$", after=clicked, simulated=900)
         build_seconds = int(re.search(r"in (\d+) ms", program.lines[at]).group(1)) / 1000.0
         next_trace(program, latest_update(program) + 1)
         with program.changed:
