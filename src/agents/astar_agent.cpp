@@ -42,6 +42,13 @@ void AStarAgent::request_path(const glm::vec3& goal, bool notify)
 
 void AStarAgent::run_request_step()
 {
+    // Waiting for tables built in the background is not searching: neither
+    // the search events nor the time of the request see it.
+    waiting_for_table = pather && pather->awaiting_table(query);
+    if (waiting_for_table) {
+        request_in_progress = true;
+        return;
+    }
     event_hub.publish(Event::PATH_SEARCH_STARTED);
     const PathOutcome outcome = pather ? pather->find_path(query) : PathOutcome::Impossible;
     event_hub.publish(Event::PATH_SEARCH_FINISHED);
@@ -62,7 +69,10 @@ void AStarAgent::update(float dt)
         return;
     }
     if (request_in_progress) {
-        query.new_request = false;
+        // A request that waited for its tables has not started searching yet.
+        if (!waiting_for_table) {
+            query.new_request = false;
+        }
         run_request_step();
         return;
     }
@@ -112,6 +122,11 @@ std::string AStarAgent::get_heuristic_text() const
 void AStarAgent::next_method()
 {
     settings.method = ::next_method(settings.method);
+    // A request still waiting for its method's tables is given up, and their build with it.
+    if (request_in_progress && pather && pather->is_building()) {
+        pather->cancel_table_build();
+        request_in_progress = false;
+    }
 }
 
 std::string AStarAgent::get_method_text() const

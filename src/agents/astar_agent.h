@@ -68,6 +68,7 @@ protected:
     PathQuery query;
     PathSettings settings;
     bool request_in_progress = false;
+    bool waiting_for_table = false; // the running request waits for tables built in the background
     int32_t movement_mode = WALK;
     std::string weight_text;
 

@@ -117,6 +117,10 @@ PathOutcome AStarPather::find_path(PathQuery& query)
         grid_path.clear();
         world_path.clear();
         smoothed_path.clear();
+        if (build && build->method_index() == request_settings.method) {
+            // Its method is on the worker: wait for it rather than build twice.
+            hand_back(build->take());
+        }
         running_method = choose_method(request_settings.method, map);
         running = &method_instance(running_method);
         const SearchRequest request{.start = start_cell,
@@ -162,8 +166,66 @@ PathOutcome AStarPather::find_path(PathQuery& query)
     return PathOutcome::Complete;
 }
 
+void AStarPather::hand_back(TableBuild::Result result)
+{
+    const int32_t index = build->method_index();
+    if (result.ready) {
+        last_build_text = "Built the " + build->method_name() + " table in " + std::to_string(result.took.count()) + " ms";
+        log_line(last_build_text);
+    }
+    methods[index] = std::move(result.method);
+    build.reset();
+}
+
+void AStarPather::set_background_builds(bool on)
+{
+    background_builds = on;
+    if (!on) {
+        cancel_table_build();
+    }
+}
+
+void AStarPather::collect_finished_build()
+{
+    if (build && build->finished()) {
+        hand_back(build->take());
+    }
+}
+
+void AStarPather::cancel_table_build()
+{
+    if (build) {
+        build->cancel();
+        TableBuild::Result result = build->take();
+        result.ready = false; // not announced: nobody waits for it any more
+        hand_back(std::move(result));
+    }
+}
+
+bool AStarPather::awaiting_table(const PathQuery& query)
+{
+    collect_finished_build();
+    if (!background_builds || !terrain) {
+        return false;
+    }
+    const WallGrid& map = current_walls();
+    if (build && build->builds(query.settings.method, map)) {
+        return true;
+    }
+    cancel_table_build();
+    const int32_t method = choose_method(query.settings.method, map);
+    if (!method_instance(method).slow_to_prepare(map)) {
+        return false;
+    }
+    build = std::make_unique<TableBuild>(method, std::string(find_search_method(method)->name),
+                                         std::move(methods[method]), map);
+    return true;
+}
+
 void AStarPather::on_map_change()
 {
+    cancel_table_build();
+    last_build_text.clear();
     // A search over the old map's cells cannot be continued on the new one.
     for (auto& [index, method] : methods) {
         method->abandon();

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -8,6 +9,7 @@
 #include "engine/event_hub.h"
 #include "pathfinding/path_query.h"
 #include "pathfinding/search_method.h"
+#include "pathfinding/table_build.h"
 #include "pathfinding/wall_grid.h"
 #include "world/grid_pos.h"
 
@@ -34,6 +36,31 @@ public:
     // Off for a new pather; the pathfinding scene switches it on.
     void set_painting(bool on) { painting = on; }
 
+    // With background builds on, tables that take long to make (see
+    // SearchMethod::slow_to_prepare) are built on a worker thread, and a
+    // request for them waits in awaiting_table() instead of blocking in
+    // find_path(). Off for a new pather: the path tester and the benchmarks
+    // build inside find_path(). Switching it off cancels a running build.
+    void set_background_builds(bool on);
+
+    // True while the method of `query` still waits for its tables on the
+    // current map; starts their build when none runs for them, cancelling a
+    // build nobody waits for any more. Hands over a finished build first.
+    // Searches nothing: the caller calls find_path() once this is false.
+    bool awaiting_table(const PathQuery& query);
+    // Hands over a build that has finished: its method takes its place again
+    // and "Built the <method> table in <n> ms" is logged.
+    void collect_finished_build();
+    // Stops the running build; its method keeps nothing of it.
+    void cancel_table_build();
+
+    bool is_building() const { return build != nullptr; }
+    // The method name and percentage of the running build; empty and -1 without one.
+    std::string get_build_name() const { return build ? build->method_name() : std::string(); }
+    int get_build_percent() const { return build ? build->percent() : -1; }
+    // The line logged for the last finished build on this map; empty before one.
+    const std::string& get_last_build_text() const { return last_build_text; }
+
     float get_subdivide_distance() const { return subdivide_distance; }
     // The cells of the last finished search, after rubberbanding.
     const std::vector<GridPos>& get_grid_path() const { return grid_path; }
@@ -41,7 +68,8 @@ public:
     int32_t get_running_method() const { return running_method; }
 
     // The pather's own instance of a method, kept with its tables across
-    // requests; null when no request has used it yet.
+    // requests; null when no request has used it yet or while its tables are
+    // built in the background.
     const SearchMethod* get_method(int32_t index) const;
 
 private:
@@ -50,6 +78,8 @@ private:
     SearchMethod& method_instance(int32_t index);
     // The terrain's walls as the methods read them.
     const WallGrid& current_walls();
+    // Puts the method of the ending build back in its place.
+    void hand_back(TableBuild::Result result);
 
     PathSettings request_settings; // as the running request started with them
     GridPos start_cell;
@@ -68,6 +98,9 @@ private:
     float subdivide_distance = 0.0f;
     bool painting = false;
     ScopedSubscription map_change;
+    bool background_builds = false;
+    std::string last_build_text;
+    std::unique_ptr<TableBuild> build; // owns its method until handed back
 };
 
 extern std::unique_ptr<AStarPather> pather;

@@ -27,6 +27,10 @@ public:
     // Builds the tables unless they are those of `grid` already. False when
     // the map has more open cells than the limit or the build was cancelled.
     bool prepare(const WallGrid& grid, const BuildControl& control) override;
+    bool slow_to_prepare(const WallGrid& grid) const override
+    {
+        return !prepared_for(grid) && grid.open_count() <= max_open_cells;
+    }
 
     // One look-up (single step) or until the goal: Complete there, Impossible
     // when the goal cannot be reached. Each look-up closes the cell it leaves

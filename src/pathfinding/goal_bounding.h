@@ -36,6 +36,7 @@ public:
     // Like GridSearch::begin; false also when the map is refused.
     bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override;
     bool prepare(const WallGrid& grid, const BuildControl& control) override { return store.prepare(grid, control); }
+    bool slow_to_prepare(const WallGrid& grid) const override { return store.fits(grid) && !store.in_memory(grid); }
     PathOutcome run(const WallGrid& grid, SearchPainter& painter) override;
     void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
     void abandon() override { search.abandon(); }

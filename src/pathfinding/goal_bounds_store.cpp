@@ -34,6 +34,19 @@ bool GoalBoundsStore::holds(const WallGrid& grid) const
     return bounds && same_map(*bounds, grid);
 }
 
+bool GoalBoundsStore::in_memory(const WallGrid& grid) const
+{
+    if ((bounds && grid.revision != 0 && grid.revision == verified_revision) || holds(grid)) {
+        return true;
+    }
+    for (const std::shared_ptr<const GoalBounds>& kept : recent) {
+        if (same_map(*kept, grid)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool GoalBoundsStore::prepare(const WallGrid& grid, const BuildControl& control)
 {
     // Comparing the walls themselves takes a while on large maps; once per revision is enough.

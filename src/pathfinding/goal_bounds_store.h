@@ -44,6 +44,8 @@ public:
     // The current tables; null before the first prepare().
     const GoalBounds* current() const { return bounds.get(); }
     bool holds(const WallGrid& grid) const;
+    // prepare(grid) would find the tables in memory, neither reading nor building them.
+    bool in_memory(const WallGrid& grid) const;
 
     // How often tables were built, and read from the disk cache.
     uint64_t build_count() const { return built; }

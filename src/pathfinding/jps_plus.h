@@ -24,6 +24,13 @@ public:
 
     // Recomputes the jump distances when `grid` is not the map they were made for.
     bool prepare(const WallGrid& grid, const BuildControl& control) override;
+    // Maps of this many cells take some milliseconds to prepare.
+    static constexpr size_t large_map_cells = size_t(256) * 256;
+    bool slow_to_prepare(const WallGrid& grid) const override
+    {
+        const bool prepared = grid.hash == prepared_hash && grid.rows == prepared_rows && grid.cols == prepared_cols;
+        return !prepared && grid.cell_count() >= large_map_cells;
+    }
 
     // One jump point (single step) or until the search ends, like GridSearch::run.
     // Jump points are painted as they are opened and closed.

@@ -19,6 +19,10 @@ public:
     std::string refusal(const WallGrid& grid) const override { return store.refusal(grid); }
     bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override;
     bool prepare(const WallGrid& grid, const BuildControl& control) override;
+    bool slow_to_prepare(const WallGrid& grid) const override
+    {
+        return store.fits(grid) && (!store.in_memory(grid) || jps.slow_to_prepare(grid));
+    }
     PathOutcome run(const WallGrid& grid, SearchPainter& painter) override;
     void build_path(std::vector<GridPos>& path) const override { jps.build_path(path); }
     void abandon() override { jps.abandon(); }

@@ -60,6 +60,10 @@ public:
     // False when the build was cancelled or the map is refused.
     virtual bool prepare(const WallGrid& map, const BuildControl& control);
 
+    // Whether prepare(map) would take long enough to be felt (it builds or
+    // reads tables), so that an interactive caller runs it on another thread.
+    virtual bool slow_to_prepare(const WallGrid& map) const;
+
     // One step (single step) or until the search ends. Impossible also when
     // there is no search to continue.
     virtual PathOutcome run(const WallGrid& map, SearchPainter& painter) = 0;

@@ -4,6 +4,7 @@
 
 #include "agents/agent_system.h"
 #include "engine/engine.h"
+#include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "pathfinding/astar_pather.h"
@@ -15,6 +16,17 @@
 
 std::string start_text;
 std::string goal_text;
+
+std::string build_progress_text()
+{
+    if (!pather) {
+        return {};
+    }
+    if (pather->is_building()) {
+        return "Building the " + pather->get_build_name() + " table: " + std::to_string(pather->get_build_percent()) + "%";
+    }
+    return pather->get_last_build_text();
+}
 
 ProjectTwo::ProjectTwo() : ProjectScaffold("Project Two", true)
 {
@@ -40,6 +52,9 @@ bool ProjectTwo::finalize()
 {
     agent = agents->create_pathing_agent();
     pather->set_painting(true);
+    // Tables are built away from the window, except during test runs, which
+    // expect every answer within its request.
+    pather->set_background_builds(true);
 
     start_text = format_grid_pos({.col = -1, .row = -1});
     goal_text = start_text;
@@ -50,6 +65,8 @@ bool ProjectTwo::finalize()
     terrain->pathfinding_layer.set_enabled(true);
 
     attach_project_path_tester(agent, pathing_time, testing);
+    event_hub.subscribe(Event::PATH_TESTS_STARTED, [] { pather->set_background_builds(false); });
+    event_hub.subscribe(Event::PATH_TESTS_FINISHED, [] { pather->set_background_builds(true); });
     bind_inputs();
     return true;
 }
@@ -90,11 +107,23 @@ void ProjectTwo::build_interface()
     const UIElement& next_failed = ui->create_conditional_button_below(
         run_all, [&tester] { tester.select_next_failed(); }, "Next Failed Test",
         [&tester] { return tester.has_several_failed(); });
-    ui->create_button_below(next_failed, [&tester] { tester.run_speed_tests(); }, "Run Speed Test");
+    ui->create_button_below(
+        next_failed,
+        [&tester] {
+            // Every pass times a complete search, so the tables are built within the first.
+            pather->set_background_builds(false);
+            tester.run_speed_tests();
+            pather->set_background_builds(true);
+        },
+        "Run Speed Test");
 
     ui->create_banner_text_field("Project Two");
     const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });
     ui->create_dynamic_banner_text_field_above(progress, [&tester] { return tester.get_failed_status_text(); });
+
+    // A table build under way, then how long the last one took.
+    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -12, [] { return build_progress_text(); },
+                            [] { return pather->get_build_percent(); });
 }
 
 void ProjectTwo::bind_inputs()
@@ -106,6 +135,7 @@ void ProjectTwo::bind_inputs()
 
 void ProjectTwo::update()
 {
+    pather->collect_finished_build();
     if (!testing) {
         common_update();
         return;

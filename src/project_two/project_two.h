@@ -39,3 +39,7 @@ private:
 // The start and goal cells of the last click, as "[row, col]".
 extern std::string start_text;
 extern std::string goal_text;
+
+// "Building the <method> table: <n>%" while a table is built in the
+// background, then the line logged when it was done; empty before.
+std::string build_progress_text();

@@ -137,6 +137,13 @@ UIConditionalButton& UISystem::create_conditional_button_below(const UIElement& 
         std::move(condition)));
 }
 
+UIProgressBar& UISystem::create_progress_bar(UIPlacement anchor, int32_t x, int32_t y, UITextSource text_source,
+                                             std::function<int()> percent_source)
+{
+    return add_element(std::make_unique<UIProgressBar>(UILayout::anchored(anchor, {x, y}), std::move(text_source),
+                                                       std::move(percent_source)));
+}
+
 UIBannerTextField& UISystem::create_banner_text_field(std::string text)
 {
     return add_element(std::make_unique<UIBannerTextField>(UILayout::anchored(UIPlacement::TOP_CENTER, {0, 32}),

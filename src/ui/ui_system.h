@@ -9,6 +9,7 @@
 #include "engine/input_routing.h"
 #include "ui/ui_buttons.h"
 #include "ui/ui_element.h"
+#include "ui/ui_progress_bar.h"
 #include "ui/ui_slider.h"
 #include "ui/ui_text_fields.h"
 
@@ -68,6 +69,8 @@ public:
     UIValueTextField& create_value_text_field(std::string label, UITextSource value_source);
     UIValueTextField& create_value_text_field_below(const UIElement& reference, std::string label,
                                                     UITextSource value_source);
+    UIProgressBar& create_progress_bar(UIPlacement anchor, int32_t x, int32_t y, UITextSource text_source,
+                                       std::function<int()> percent_source);
     UISlider<float>& create_slider_below(const UIElement& reference, float minimum, float maximum,
                                          std::function<float()> value_source, std::function<void(float)> on_change,
                                          UITextSource text_source, std::string label);

@@ -8,12 +8,13 @@ Exit code 0 passes, 1 fails, 77 skips (no Xvfb, xdotool or xwd on this machine).
 """
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
 from window_e2e import (CLEAR, Program, cell_pixel, check, click_at, find_pixel, first_frame,  # noqa: E402
-                        near, outside_map, run_case, settle)
+                        is_red, latest_update, near, next_trace, outside_map, run_case, settle)
 
 YELLOW = (255, 255, 0)
 BLUE = (0, 0, 255)
@@ -84,6 +85,111 @@ def case_two(args, display):
         program.quit()
         print("two: search painted and path drawn to [%d, %d]; F1 %s" %
               (row, col, "switched and F2 came back" if switched else "named a missing project"))
+    finally:
+        program.close()
+
+
+# Project Two's buttons, anchored to the top-right corner: 128 x 32, 10 apart.
+NEXT_MAP = (1024 - 90, 32)
+METHOD_BUTTON = (1024 - 90, 32 + 42)
+# The table build's progress bar, anchored to the bottom-left corner.
+PROGRESS_BAR = (12, 753, 208, 759)
+
+
+def bar_pixels(image):
+    left, top, right, bottom = PROGRESS_BAR
+    return sum(1 for y in range(top, bottom + 1) for x in range(left, right + 1) if image.pixel(x, y) != CLEAR)
+
+
+def traces_in(lines):
+    """(update, simulated seconds) of the trace lines among `lines`."""
+    found = []
+    for line in lines:
+        match = re.match(r"^Trace: update (\d+), simulated ([0-9.]+) s, window", line)
+        if match:
+            found.append((int(match.group(1)), float(match.group(2))))
+    return found
+
+
+def filled_pixels(image):
+    left, top, right, bottom = PROGRESS_BAR
+    return sum(1 for y in range(top, bottom + 1) for x in range(left, right + 1)
+               if image.pixel(x, y)[1] > image.pixel(x, y)[0] + 60)
+
+
+def red_in_map(image):
+    return sum(1 for y in range(80, 700, 2) for x in range(190, 830, 2) if is_red(image.pixel(x, y)))
+
+
+def case_table_build(args, display):
+    """Project Two on map 2 with Floyd-Warshall: the first click builds the
+    table on a worker thread while the window keeps updating and shows a
+    progress bar; the agent sets off once the table is ready."""
+    program = Program(args, display, project="two").start()
+    try:
+        first_frame(program)
+        settle(program)
+        mark = program.line_count()
+        press_button(program, NEXT_MAP)
+        program.wait_for(r"^Changed to Map 2$", after=mark)
+        mark = program.line_count()
+        press_button(program, METHOD_BUTTON)
+        program.wait_for(r"^Input: mouse 0 released", after=mark)
+        check(bar_pixels(program.grab()) == 0, "a progress bar is drawn while no table is built")
+
+        row, col = 36, 36
+        goal = cell_pixel(row, col)
+        program.display.xdotool("mousemove", "--window", program.window, *map(str, goal))
+        settle(program)  # the interface has seen the cursor leave the buttons
+        mark = program.line_count()
+        click_at(program, *goal)
+        clicked = program.wait_for(r"^Input: mouse 0 pressed at \(%d, %d\)$" % goal, after=mark)
+
+        def bar_while_building():
+            image = program.grab()
+            with program.changed:
+                done = any(line.startswith("Built the ") for line in program.lines[clicked:])
+            if bar_pixels(image) > 100 and not done:
+                return image
+            check(not done, "the table was ready before a frame showed the progress bar")
+            return None
+        image = program.until(bar_while_building, "no progress bar while the table was built")
+        # For the picture, a frame with part of the bar filled, if one comes before the end.
+        while filled_pixels(image) == 0:
+            later = program.grab()
+            with program.changed:
+                if any(line.startswith("Built the ") for line in program.lines[clicked:]):
+                    break
+            image = later if bar_pixels(later) > 100 else image
+        keep = os.environ.get("TESSALY_E2E_KEEP")
+        if keep:
+            from png_writer import write_png
+            os.makedirs(keep, exist_ok=True)
+            write_png(os.path.join(keep, "progress_bar.png"), image)
+
+        # The window keeps running meanwhile, so the build's length shows in simulated time;
+        # under the sanitizers it takes minutes.
+        at = program.wait_for(r"^Built the Floyd-Warshall table in \d+ ms$", after=clicked, simulated=900)
+        build_seconds = int(re.search(r"in (\d+) ms", program.lines[at]).group(1)) / 1000.0
+        next_trace(program, latest_update(program) + 1)
+        with program.changed:
+            before = traces_in(program.lines[:clicked])
+            after = traces_in(program.lines[at:])
+        # Every update adds the time since the last one, at most 0.1 s: a
+        # window frozen by the build would have gained about 0.1 s meanwhile,
+        # one that keeps updating the whole build, less only what its slowest
+        # frames lost on a busy machine.
+        gained = after[0][1] - before[-1][1]
+        updates = after[0][0] - before[-1][0]
+        check(gained >= build_seconds / 2 and updates >= 4 * build_seconds,
+              "the build took %.2f s but the window advanced only %.2f s in %d updates" % (build_seconds, gained, updates))
+
+        program.until(lambda: find_pixel(program.grab(), goal, 2, lambda c: c[0] > 150 and c[1] < 80 and c[2] < 80),
+                      "no path arrow reached the goal [%d, %d] after the build" % (row, col))
+        program.until(lambda: red_in_map(program.grab()) == 0, "the agent did not arrive at [%d, %d]" % (row, col))
+        program.quit()
+        print("table_build: built in %.2f s while %d updates ran (%.2f simulated s); the agent arrived" %
+              (build_seconds, updates, gained))
     finally:
         program.close()
 
@@ -309,6 +415,7 @@ def case_switching(args, display):
 CASES = {
     "one": case_one,
     "two": case_two,
+    "table_build": case_table_build,
     "three": case_three,
     "final": case_final,
     "switching": case_switching,
