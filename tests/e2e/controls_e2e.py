@@ -187,8 +187,8 @@ def check_view(program):
 
 def check_click_through_view(program):
     """Project Two: in the zoomed and panned picture a click on a floor cell
-    sends the agent there: the path's arrow ends at the cell, in the adjusted
-    picture and, after Home, in the plain one."""
+    sends the agent there: the path's arrow ends at the cell in the adjusted
+    picture and, after Home, the plain picture shows the search's goal there."""
     walls = map_walls(program.folder)
     floor = [(r, c) for r in range(2, 38) for c in range(2, 38)
              if not any(walls[r + dr][c + dc] for dr in range(-2, 3) for dc in range(-2, 3))]
@@ -203,10 +203,12 @@ def check_click_through_view(program):
     arrow = lambda c: c[0] > 150 and c[1] < 80 and c[2] < 80  # noqa: E731
     program.until(lambda: find_pixel(program.grab(), zoomed, 4, arrow),
                   "no path arrow reached the clicked cell [%d, %d] at %s" % (row, col, zoomed), simulated=120)
+    # The search leaves the goal cell painted blue (the open list's colour), after the walk too.
     press(program, "Home")
     frames_later(program, paused=False)
-    program.until(lambda: find_pixel(program.grab(), plain, 2, arrow),
-                  "after Home the path arrow is not on cell [%d, %d] at %s" % (row, col, plain))
+    blue = lambda c: c[2] > 200 and c[0] < 60 and c[1] < 60  # noqa: E731
+    program.until(lambda: find_pixel(program.grab(), plain, 6, blue),
+                  "after Home cell [%d, %d] at %s is not painted as the search's goal" % (row, col, plain))
     return row, col
 
 

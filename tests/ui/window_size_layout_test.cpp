@@ -112,10 +112,42 @@ TEST_P(WindowSizeLayoutTest, EveryControlIsInsideTheWindowAndOffTheMap)
     }
 }
 
+// "Total Pathing Time:" is 139 pixels wide in the 16-pixel interface font:
+// its field must hold it on one line, and the value keeps its own line below.
+TEST_P(WindowSizeLayoutTest, TotalPathingTimeLabelFitsOnOneLineAboveItsValue)
+{
+    const auto [type, size] = GetParam();
+    if (type != Project::PROJECT_FINAL) {
+        GTEST_SKIP() << "only the Final Project shows the total pathing time";
+    }
+    HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = type, .width = size.width,
+                              .height = size.height};
+    settings.before_project = [this] {
+        midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+        music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+    };
+    testing::internal::CaptureStdout();
+    const bool started = start_headless_process(settings);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started) << log;
+    engine->tick();
+
+    const auto& texts = headless_renderer().last_frame().texts;
+    const auto label = std::find_if(texts.begin(), texts.end(), [](const auto& t) {
+        return t.text == "Total Pathing Time:";
+    });
+    ASSERT_NE(label, texts.end());
+    ASSERT_NE(label + 1, texts.end()); // the value field follows its label
+    const float scale = headless_renderer().interface_scale();
+    EXPECT_GE(label->rect.right - label->rect.left, 139.0f * scale) << "the label wraps";
+    const auto& value = *(label + 1);
+    EXPECT_GE(value.rect.top, label->rect.bottom) << "the value shares the label's line";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ProjectsAndSizes, WindowSizeLayoutTest,
     ::testing::Combine(::testing::Values(Project::PROJECT_ONE, Project::PROJECT_TWO, Project::PROJECT_THREE,
                                          Project::PROJECT_FINAL),
-                       ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700})));
+                       ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700}, Size{1024, 768})));
 
 } // namespace
