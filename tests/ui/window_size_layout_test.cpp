@@ -112,15 +112,29 @@ TEST_P(WindowSizeLayoutTest, EveryControlIsInsideTheWindowAndOffTheMap)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    ProjectsAndSizes, WindowSizeLayoutTest,
+    ::testing::Combine(::testing::Values(Project::PROJECT_ONE, Project::PROJECT_TWO, Project::PROJECT_THREE,
+                                         Project::PROJECT_FINAL),
+                       ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700}, Size{1024, 768})));
+
 // "Total Pathing Time:" is 139 pixels wide in the 16-pixel interface font:
 // its field must hold it on one line, and the value keeps its own line below.
-TEST_P(WindowSizeLayoutTest, TotalPathingTimeLabelFitsOnOneLineAboveItsValue)
-{
-    const auto [type, size] = GetParam();
-    if (type != Project::PROJECT_FINAL) {
-        GTEST_SKIP() << "only the Final Project shows the total pathing time";
+class TotalPathingTimeLabelTest : public ::testing::TestWithParam<Size> {
+protected:
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        stop_headless_process();
+        testing::internal::GetCapturedStdout();
     }
-    HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = type, .width = size.width,
+    std::shared_ptr<MidiLog> midi = std::make_shared<MidiLog>();
+};
+
+TEST_P(TotalPathingTimeLabelTest, FitsOnOneLineAboveItsValue)
+{
+    const Size size = GetParam();
+    HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_FINAL, .width = size.width,
                               .height = size.height};
     settings.before_project = [this] {
         midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
@@ -144,10 +158,8 @@ TEST_P(WindowSizeLayoutTest, TotalPathingTimeLabelFitsOnOneLineAboveItsValue)
     EXPECT_GE(value.rect.top, label->rect.bottom) << "the value shares the label's line";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ProjectsAndSizes, WindowSizeLayoutTest,
-    ::testing::Combine(::testing::Values(Project::PROJECT_ONE, Project::PROJECT_TWO, Project::PROJECT_THREE,
-                                         Project::PROJECT_FINAL),
-                       ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700}, Size{1024, 768})));
+INSTANTIATE_TEST_SUITE_P(Sizes, TotalPathingTimeLabelTest,
+                         ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700}, Size{1024, 768},
+                                           Size{1600, 900}));
 
 } // namespace
