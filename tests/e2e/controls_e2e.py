@@ -66,14 +66,17 @@ def at_speed(speed):
 
 
 def measure(program, speed, after):
-    """Simulated seconds per update and per second of wall clock over a span
-    of trace lines at `speed`; the first line at the speed may straddle the change."""
+    """Simulated seconds per update over a span of trace lines at `speed`, and
+    the median of simulated seconds per second of wall clock between them (a
+    stall of the loaded machine, longer than the 0.1 s an update may last,
+    costs more simulated time the faster the speed: the median passes over it).
+    The first line at the speed may straddle the change."""
     count = 5 if speed < 1 else int(6 * speed)
     span = wait_traces(program, after, count + 2, at_speed(speed), "trace lines at speed %g" % speed)[1:]
     first, last = span[0], span[-1]
     check(last.update > first.update, "no updates at speed %g" % speed)
-    return ((last.simulated - first.simulated) / (last.update - first.update),
-            (last.simulated - first.simulated) / (last.at - first.at))
+    rates = sorted((b.simulated - a.simulated) / max(b.at - a.at, 1e-6) for a, b in zip(span, span[1:]))
+    return (last.simulated - first.simulated) / (last.update - first.update), rates[len(rates) // 2]
 
 
 def check_pause_and_step(program):
