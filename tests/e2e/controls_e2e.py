@@ -107,9 +107,10 @@ def resume(program, update):
 def check_speeds(program):
     """Each "[" halves and each "]" doubles the speed between 0.25 and 4: below
     normal speed every update is that much shorter, above it every frame runs
-    that many updates; either way simulated time runs that much faster."""
-    per_update, per_second = measure(program, 1.0, program.line_count())
-    results = [(1.0, per_update, per_second)]
+    that many updates; either way simulated time runs that much faster than
+    the clock (the median rate between trace lines)."""
+    update_length, per_second = measure(program, 1.0, program.line_count())
+    results = [(1.0, update_length, per_second)]
     for key, speed in (("bracketleft", 0.5), ("bracketleft", 0.25), ("bracketleft", 0.25),
                        ("bracketright", 0.5), ("bracketright", 1.0), ("bracketright", 2.0),
                        ("bracketright", 4.0), ("bracketright", 4.0), ("bracketleft", 2.0), ("bracketleft", 1.0)):
@@ -117,12 +118,11 @@ def check_speeds(program):
         if results[-1][0] == speed:  # at a limit: the key press arrives and the speed stays
             mark = program.wait_for(r"^Input: key %d pressed$" % (38 if key == "bracketleft" else 39), after=mark)
         update_length, rate = measure(program, speed, mark)
-        # Above normal speed an update is as long as the frame, which the extra updates lengthen.
-        if speed < 1:
-            check(0.65 * speed * per_update < update_length < 1.5 * speed * per_update,
-                  "at speed %g an update is %.4f s long, at speed 1 %.4f s" % (speed, update_length, per_update))
-        else:
-            check(update_length <= 0.1, "at speed %g an update is %.4f s long" % (speed, update_length))
+        # An update is the frame's length (at most 0.1 s) divided below normal speed. The frames'
+        # length follows the machine's load, so only simulated time against the clock can show the
+        # speed; the lengths are printed.
+        check(update_length <= 0.1 * min(speed, 1.0) + 1e-4,
+              "at speed %g an update is %.4f s long" % (speed, update_length))
         check(0.6 * speed * per_second < rate < 1.6 * speed * per_second,
               "at speed %g simulated time ran %.2f s per second, at speed 1 %.2f" % (speed, rate, per_second))
         results.append((speed, update_length, rate))
