@@ -132,7 +132,7 @@ void PathTester::reset_on_request()
         return;
     }
     progress_text.clear();
-    failed_status_text.clear();
+    clear_failed_status();
     failed_cases.clear();
     selected_failed = 0;
 }
@@ -158,7 +158,7 @@ bool PathTester::begin_run()
     event_hub.publish(Event::PATH_TESTS_STARTED);
     results.clear();
     failed_cases.clear();
-    failed_status_text.clear();
+    clear_failed_status();
     selected_failed = 0;
     results_path.clear();
     return true;
@@ -371,11 +371,19 @@ void PathTester::select_next_failed()
     show_failed(static_cast<size_t>(selected_failed + 1) % failed_cases.size());
 }
 
+void PathTester::clear_failed_status()
+{
+    failed_status_text.clear();
+    failed_case_text.clear();
+}
+
 void PathTester::show_failed(size_t index)
 {
     selected_failed = static_cast<int32_t>(index);
     const TestCase& test_case = failed_cases[index];
     failed_status_text = test_case.status.value_or("");
+    failed_case_text = "Map " + std::to_string(test_case.map) + "\nStart " + format_grid_pos(test_case.start) +
+                       "\nGoal " + format_grid_pos(test_case.goal);
     request_case_path(test_case);
 }
 

@@ -67,6 +67,10 @@ public:
     const std::string& get_selected_name_text() const { return selected_name_text; }
     const std::string& get_progress_text() const { return progress_text; }
     const std::string& get_failed_status_text() const { return failed_status_text; }
+    // While a failed case is shown: its map, start and goal, one per line; empty otherwise.
+    const std::string& get_failed_case_text() const { return failed_case_text; }
+    // After a speed test: how many reports it wrote and the folder they went to; empty before the first.
+    const std::string& get_speed_reports_text() const { return speed_reports_text; }
     const std::vector<TestFile>& get_test_files() const { return test_files; }
     const std::vector<SpeedPair>& get_speed_pairs() const { return speed_pairs; }
     // The tests folder has an entry named "Speed.txt", usable or not.
@@ -111,6 +115,8 @@ private:
     std::filesystem::path time_speed_test(int32_t method, const std::vector<SpeedPair>& timed_pairs);
     // Logs why the speed test does not run and shows it as the progress text.
     void refuse_speed_test(const std::string& reason);
+    void note_speed_reports(const std::vector<std::filesystem::path>& reports);
+    void clear_failed_status();
 
     std::vector<TestFile> test_files;
     std::vector<SpeedPair> speed_pairs;
@@ -120,6 +126,8 @@ private:
     std::string selected_name_text;
     std::string progress_text;
     std::string failed_status_text;
+    std::string failed_case_text;
+    std::string speed_reports_text;
     std::string run_name;
     AStarAgent* agent = nullptr;
     int32_t selected_file = -1;

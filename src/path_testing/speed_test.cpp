@@ -33,6 +33,17 @@ std::string format_speed_report(const std::vector<int64_t>& pass_times, int64_t 
     return report.str();
 }
 
+void PathTester::note_speed_reports(const std::vector<std::filesystem::path>& reports)
+{
+    if (reports.empty()) {
+        speed_reports_text = "No speed report written";
+        return;
+    }
+    const std::string folder = reports.front().parent_path().filename().string();
+    speed_reports_text = std::to_string(reports.size()) + (reports.size() == 1 ? " speed report" : " speed reports") +
+                         " in " + folder;
+}
+
 void PathTester::refuse_speed_test(const std::string& reason)
 {
     log_line(reason);
@@ -52,6 +63,7 @@ std::vector<std::filesystem::path> PathTester::run_speed_tests()
             }
         }
     }
+    note_speed_reports(reports);
     if (agent) {
         PathSettings settings = agent->get_settings();
         settings.method = 0;
@@ -64,9 +76,12 @@ std::filesystem::path PathTester::run_speed_test(int32_t method)
 {
     std::vector<SpeedPair> timed_pairs;
     if (!prepare_speed_test(timed_pairs)) {
+        note_speed_reports({});
         return {};
     }
-    return time_speed_test(method, timed_pairs);
+    std::filesystem::path report = time_speed_test(method, timed_pairs);
+    note_speed_reports(report.empty() ? std::vector<std::filesystem::path>{} : std::vector{report});
+    return report;
 }
 
 bool PathTester::prepare_speed_test(std::vector<SpeedPair>& timed_pairs)

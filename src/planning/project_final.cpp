@@ -107,7 +107,9 @@ void ProjectFinal::build_interface()
 
     ui->create_dynamic_text_field([this] { return guide_visible ? guide_text_planner : empty_text; });
     const UIElement& pathing_label = ui->add_element(
-        std::make_unique<UITextField>(UIPlacement::TOP_RIGHT, UIPoint{-100, 375}, UIPlacement::CENTER, "Total Pathing Time:"));
+        // 128 pixels, the usual width, would wrap the label (139 pixels in the interface font) over two lines.
+        std::make_unique<UITextField>(UIPlacement::TOP_RIGHT, UIPoint{-100, 375}, UIPlacement::CENTER,
+                                      "Total Pathing Time:", UISize{160, 16}));
     ui->create_value_text_field_below(pathing_label, "", [] { return final_pathing_time.get_text(); });
     const UIElement& control_label = ui->add_element(
         std::make_unique<UITextField>(UIPlacement::TOP_LEFT, UIPoint{100, 79}, UIPlacement::CENTER, "Agent Control:"));

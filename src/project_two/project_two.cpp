@@ -107,7 +107,7 @@ void ProjectTwo::build_interface()
     const UIElement& next_failed = ui->create_conditional_button_below(
         run_all, [&tester] { tester.select_next_failed(); }, "Next Failed Test",
         [&tester] { return tester.has_several_failed(); });
-    ui->create_button_below(
+    const UIElement& speed_test = ui->create_button_below(
         next_failed,
         [&tester] {
             // Every pass times a complete search, so the tables are built within the first.
@@ -116,6 +116,13 @@ void ProjectTwo::build_interface()
             pather->set_background_builds(true);
         },
         "Run Speed Test");
+    // Both texts are empty until used; they run downwards over as many lines as they need.
+    const UIElement& speed_reports =
+        ui->create_dynamic_text_field_below(speed_test, [&tester] { return tester.get_speed_reports_text(); });
+    const UIPoint below_reports{speed_reports.get_offset().x, speed_reports.get_offset().y + 42};
+    ui->add_element(std::make_unique<UIDynamicTextField>(UILayout::anchored(speed_reports.get_anchor(), below_reports),
+                                                         UIPlacement::TOP_LEFT,
+                                                         [&tester] { return tester.get_failed_case_text(); }));
 
     ui->create_banner_text_field("Project Two");
     const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });

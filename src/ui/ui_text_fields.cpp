@@ -5,6 +5,13 @@ UITextField::UITextField(const UILayout& layout, UIPlacement alignment, std::str
 {
 }
 
+UITextField::UITextField(UIPlacement anchor, UIPoint offset, UIPlacement alignment, std::string text_,
+                         UISize field_size_)
+    : UIElement(UILayout::anchored(anchor, offset), field_size_), text{alignment, std::move(text_)},
+      field_size(field_size_)
+{
+}
+
 void UITextField::draw_ui_text()
 {
     draw_ui_text_in(text, rect, brush);

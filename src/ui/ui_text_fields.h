@@ -12,10 +12,12 @@ public:
         : UITextField(UILayout::anchored(anchor, offset), alignment, std::move(text))
     {
     }
+    // A field of another size, for a label that would wrap in 128 pixels.
+    UITextField(UIPlacement anchor, UIPoint offset, UIPlacement alignment, std::string text, UISize field_size);
 
     void draw_ui_text() override;
     bool contains(UIPoint) const override { return false; }
-    UISize get_size() const override { return size; }
+    UISize get_size() const override { return field_size; }
 
     const UIText& get_text() const { return text; }
     void set_text(std::string value) { text.text = std::move(value); }
@@ -24,6 +26,9 @@ public:
 protected:
     UIText text;
     int brush = 0;
+
+private:
+    UISize field_size = size;
 };
 
 // A text field as wide as the window, kept so on every resize.

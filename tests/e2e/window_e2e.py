@@ -140,7 +140,9 @@ def retry(attempt, message, timeout=HANG_GUARD, pause=0.05):
 
 # --- The program ---------------------------------------------------------------
 
-TRACE = re.compile(r"^Trace: update (\d+), simulated ([0-9.]+) s, window (\d+) x (\d+)$")
+# Away from normal speed the line ends in ", speed S" and, while paused, ", paused".
+TRACE = re.compile(r"^Trace: update (\d+), simulated ([0-9.]+) s, window (\d+) x (\d+)"
+                   r"(?:, speed ([0-9.]+))?(, paused)?$")
 
 
 class Program:
@@ -161,6 +163,7 @@ class Program:
         self.project = project
         env.update(env_changes or {})
         self.lines = []
+        self.arrivals = []  # the wall clock at which each line of `lines` was read
         self.simulated = None  # simulated seconds of the newest trace line
         self.last_line_at = time.monotonic()
         self.last_trace_at = None  # when the newest trace line arrived
@@ -179,6 +182,7 @@ class Program:
             with self.changed:
                 self.lines.append(line)
                 self.last_line_at = time.monotonic()
+                self.arrivals.append(self.last_line_at)
                 if trace:
                     simulated = float(trace.group(2))
                     if simulated != self.simulated:

@@ -292,16 +292,19 @@ TEST_F(PathTesterTest, NextFailedTestShowsAndReplaysEachFailureInTurn)
         {0, 0, 0, 2, 2, 0, 0, true},
     }));
     ASSERT_TRUE(load());
+    EXPECT_EQ(path_tester->get_failed_case_text(), "");
     path_tester->run_all_tests();
     run_to_end();
     ASSERT_TRUE(path_tester->has_several_failed());
     EXPECT_EQ(path_tester->get_selected_failed(), 0);
+    EXPECT_EQ(path_tester->get_failed_case_text(), "Map 0\nStart [5, 0]\nGoal [5, 1]");
 
     testing::internal::CaptureStdout();
     path_tester->select_next_failed();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(path_tester->get_selected_failed(), 1);
     EXPECT_EQ(path_tester->get_failed_status_text(), "Failed: Path is not optimal for heuristic and weight");
+    EXPECT_EQ(path_tester->get_failed_case_text(), "Map 0\nStart [4, 0]\nGoal [4, 5]");
     EXPECT_EQ(agent->get_position(), centre(4, 0));
     EXPECT_EQ(agent->get_query().goal, centre(4, 5));
     EXPECT_EQ(agent->get_query().path.size(), 6u);
@@ -309,6 +312,7 @@ TEST_F(PathTesterTest, NextFailedTestShowsAndReplaysEachFailureInTurn)
 
     path_tester->select_next_failed();
     EXPECT_EQ(path_tester->get_failed_status_text(), "Failed: A path was not found for a valid goal");
+    EXPECT_EQ(path_tester->get_failed_case_text(), "Map 0\nStart [0, 0]\nGoal [2, 2]");
     EXPECT_TRUE(agent->get_query().path.empty());
     path_tester->select_next_failed();
     EXPECT_EQ(path_tester->get_selected_failed(), 0);
@@ -323,9 +327,11 @@ TEST_F(PathTesterTest, AnotherRequestOrMapChangeClearsTheTextsOutsideARun)
     run_to_end();
     ASSERT_EQ(path_tester->get_failed_cases().size(), 2u);
 
+    ASSERT_NE(path_tester->get_failed_case_text(), "");
     agent->request_path(centre(0, 0), true);
     EXPECT_EQ(path_tester->get_progress_text(), "");
     EXPECT_EQ(path_tester->get_failed_status_text(), "");
+    EXPECT_EQ(path_tester->get_failed_case_text(), "");
     EXPECT_TRUE(path_tester->get_failed_cases().empty());
     EXPECT_FALSE(path_tester->has_several_failed());
 
@@ -363,6 +369,7 @@ TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
     folder.write("Tests/Speed.txt", R"([[{"Row": 0, "Col": 0}, {"Row": 0, "Col": 1}],
                                         [{"Row": 0, "Col": 0}, {"Row": 0, "Col": 0}]])");
     ASSERT_TRUE(load());
+    EXPECT_EQ(path_tester->get_speed_reports_text(), "");
     agent->toggle_smoothing();
     agent->set_weight(0.5f);
     int searches = 0;
@@ -381,6 +388,7 @@ TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
     EXPECT_EQ(agent->get_movement_mode(), NO_MOVEMENT);
 
     ASSERT_FALSE(report.empty());
+    EXPECT_EQ(path_tester->get_speed_reports_text(), "1 speed report in Output");
     EXPECT_EQ(report.parent_path(), folder.path / "Output");
     EXPECT_TRUE(report.filename().string().starts_with("SpeedTest_"));
     std::ifstream file(report);
@@ -513,6 +521,7 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
         EXPECT_TRUE(path_tester->run_speed_tests().empty());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Speed test not run: " + c.problem + "\n");
         EXPECT_EQ(searches, 0);
+        EXPECT_EQ(path_tester->get_speed_reports_text(), "No speed report written");
         EXPECT_TRUE(std::filesystem::is_empty(folder.path / "Output"));
         EXPECT_EQ(path_tester->get_rejected_files(), std::vector<std::filesystem::path>{speed});
     }
@@ -605,6 +614,7 @@ TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
     }
     EXPECT_EQ(prefixes, (std::vector<std::string>{"SpeedTest_", "SpeedTest_FloydWarshall_", "SpeedTest_JPSPlus_",
                                                  "SpeedTest_GoalBounding_", "SpeedTest_JPSPlusGoalBounding_"}));
+    EXPECT_EQ(path_tester->get_speed_reports_text(), "5 speed reports in Output");
     EXPECT_GE(used[0], 1000);
     EXPECT_EQ(used[1], 1000);
     EXPECT_EQ(used[3], 1000);

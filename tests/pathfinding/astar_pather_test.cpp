@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -115,6 +116,27 @@ TEST_F(AStarPatherTest, ColoursOnlyWhenPaintingIsOn)
         TearDown();
         SetUp();
     }
+}
+
+// The "Debug Coloring" switch travels with the settings; what is painted does not depend on it.
+TEST_F(AStarPatherTest, DebugColoringSettingLeavesThePaintingAsItIs)
+{
+    std::vector<glm::vec4> painted_with[2];
+    for (const bool debug_coloring : {true, false}) {
+        start(open_map(6), true);
+        PathQuery q = query_between(centre(0, 0), centre(5, 5));
+        q.settings.debug_coloring = debug_coloring;
+        ASSERT_EQ(pather->find_path(q), PathOutcome::Complete);
+        for (int32_t r = 0; r < terrain->get_row_count(); ++r) {
+            for (int32_t c = 0; c < terrain->get_column_count(); ++c) {
+                painted_with[debug_coloring].push_back(terrain->pathfinding_layer.get_value(r, c));
+            }
+        }
+        EXPECT_GT(painted(yellow), 0);
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(painted_with[0], painted_with[1]);
 }
 
 TEST_F(AStarPatherTest, RubberbandingAndSmoothingAStraightRun)

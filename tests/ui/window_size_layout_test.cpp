@@ -116,6 +116,50 @@ INSTANTIATE_TEST_SUITE_P(
     ProjectsAndSizes, WindowSizeLayoutTest,
     ::testing::Combine(::testing::Values(Project::PROJECT_ONE, Project::PROJECT_TWO, Project::PROJECT_THREE,
                                          Project::PROJECT_FINAL),
-                       ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700})));
+                       ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700}, Size{1024, 768})));
+
+// "Total Pathing Time:" is 139 pixels wide in the 16-pixel interface font:
+// its field must hold it on one line, and the value keeps its own line below.
+class TotalPathingTimeLabelTest : public ::testing::TestWithParam<Size> {
+protected:
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        stop_headless_process();
+        testing::internal::GetCapturedStdout();
+    }
+    std::shared_ptr<MidiLog> midi = std::make_shared<MidiLog>();
+};
+
+TEST_P(TotalPathingTimeLabelTest, FitsOnOneLineAboveItsValue)
+{
+    const Size size = GetParam();
+    HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_FINAL, .width = size.width,
+                              .height = size.height};
+    settings.before_project = [this] {
+        midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+        music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+    };
+    testing::internal::CaptureStdout();
+    const bool started = start_headless_process(settings);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started) << log;
+    engine->tick();
+
+    const auto& texts = headless_renderer().last_frame().texts;
+    const auto label = std::find_if(texts.begin(), texts.end(), [](const auto& t) {
+        return t.text == "Total Pathing Time:";
+    });
+    ASSERT_NE(label, texts.end());
+    ASSERT_NE(label + 1, texts.end()); // the value field follows its label
+    const float scale = headless_renderer().interface_scale();
+    EXPECT_GE(label->rect.right - label->rect.left, 139.0f * scale) << "the label wraps";
+    const auto& value = *(label + 1);
+    EXPECT_GE(value.rect.top, label->rect.bottom) << "the value shares the label's line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TotalPathingTimeLabelTest,
+                         ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700}, Size{1024, 768},
+                                           Size{1600, 900}));
 
 } // namespace
