@@ -68,6 +68,9 @@ void InputSystem::route(bool keyboard, int index, bool press)
         }
         return;
     }
+    if (interceptor && interceptor(keyboard, index, press)) {
+        return;
+    }
     const Bindings& bindings = keyboard ? key_bindings[index] : button_bindings[index];
     call_all(press ? bindings.on_press : bindings.on_release);
 }

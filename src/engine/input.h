@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -50,6 +51,11 @@ public:
     void set_router(InputRouter* router_) { router = router_; }
     InputRouter* get_router() const { return router; }
     void set_pointer_source(PointerSource* source) { pointer = source; }
+    // Sees every press and release the interface does not take, before the
+    // bindings; returning true keeps it from them. Survives reset(): it
+    // belongs to the program, not to a project.
+    using Interceptor = std::function<bool(bool keyboard, int index, bool press)>;
+    void set_interceptor(Interceptor hook) { interceptor = std::move(hook); }
     // Logs every press and release as it is dispatched, bound or not; for
     // people checking their keyboard and for the end-to-end tests.
     void set_logging(bool on) { logging = on; }
@@ -83,6 +89,7 @@ private:
 
     InputRouter* router = nullptr;
     PointerSource* pointer = nullptr;
+    Interceptor interceptor;
     bool logging = false;
 };
 

@@ -42,6 +42,10 @@ public:
     // The method the running or last request actually used.
     int32_t get_running_method() const { return running_method; }
 
+    // The node records of A* and Goal Bounding's last search, and its goal.
+    const GridSearch& get_search() const { return search; }
+    GridPos get_goal_cell() const { return goal_cell; }
+
     // The preprocessed methods, for inspection.
     const JpsPlus& get_jps_plus() const { return jps_plus; }
     const FloydWarshall& get_floyd_warshall() const { return floyd_warshall; }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pathfinding/heuristics.h"
@@ -67,6 +68,19 @@ public:
 
     // Nodes taken from the open list since begin().
     uint64_t expanded_count() const { return expanded; }
+
+    // What the current or last search holds for one cell, for inspection.
+    struct NodeRecord {
+        bool open = false; // still on the open list; otherwise closed (expanded)
+        float given = 0.0f;    // g
+        float estimate = 0.0f; // the weighted heuristic, f - g
+        float total = 0.0f;    // f
+        std::optional<GridPos> parent; // none for the start
+    };
+    // None for a cell the search never listed or off its grid. Scans the
+    // open list: meant for a read-out, not for the search's own loop.
+    std::optional<NodeRecord> record_of(GridPos cell) const;
+    bool has_searched() const { return start_index >= 0; }
 
 private:
     // 16 bytes per cell. `reached` holds the generation of the search that

@@ -1,0 +1,86 @@
+#include "inspector/search_readout.h"
+
+#include <cstdio>
+
+#include "pathfinding/astar_pather.h"
+#include "pathfinding/path_query.h"
+
+namespace {
+
+std::string number(float value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
+    return buffer;
+}
+
+} // namespace
+
+SearchReadout read_search(const AStarPather& pather, GridPos cell)
+{
+    SearchReadout out;
+    out.cell = cell;
+    const int32_t method = pather.get_running_method();
+    const GridSearch& search = pather.get_search();
+    out.has_record = (method == method_index("A*") || method == method_index("Goal Bounding")) && search.has_searched();
+    if (!out.has_record) {
+        return out;
+    }
+    out.node = search.record_of(cell);
+    if (const auto goal = search.record_of(pather.get_goal_cell()); goal && !goal->open) {
+        out.path_cost = goal->given;
+    }
+    out.path_length = pather.get_grid_path().size();
+    out.expanded = search.expanded_count();
+    return out;
+}
+
+std::string direction_name(GridPos from, GridPos to)
+{
+    const int32_t rows = to.row - from.row;
+    const int32_t cols = to.col - from.col;
+    std::string name = rows < 0 ? "up" : rows > 0 ? "down" : "";
+    const char* side = cols < 0 ? "left" : cols > 0 ? "right" : "";
+    if (*side) {
+        name += name.empty() ? side : std::string(" ") + side;
+    }
+    return name.empty() ? "here" : name;
+}
+
+Inspection inspect_search(const std::optional<SearchReadout>& readout)
+{
+    Inspection view;
+    view.title = "Search";
+    InspectionSection cell{"Cell", {}};
+    InspectionSection path{"Path", {}};
+    if (!readout) {
+        cell.rows.push_back({.text = "Point at or click a cell."});
+    } else if (!readout->has_record) {
+        cell.rows.push_back({.text = "[" + std::to_string(readout->cell.row) + ", " +
+                                     std::to_string(readout->cell.col) + "]"});
+        cell.rows.push_back({.text = "No A* or Goal Bounding search yet."});
+    } else {
+        const SearchReadout& r = *readout;
+        cell.rows.push_back({.text = "[" + std::to_string(r.cell.row) + ", " + std::to_string(r.cell.col) + "]"});
+        if (!r.node) {
+            cell.rows.push_back({.text = "not reached"});
+        } else {
+            cell.rows.push_back({.text = r.node->open ? "open" : "closed",
+                                 .swatch = r.node->open ? glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)
+                                                        : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f)});
+            cell.rows.push_back({.text = "given (g): " + number(r.node->given)});
+            cell.rows.push_back({.text = "estimate (h): " + number(r.node->estimate)});
+            cell.rows.push_back({.text = "total (f): " + number(r.node->total)});
+            cell.rows.push_back(
+                {.text = "parent: " + (r.node->parent ? direction_name(r.cell, *r.node->parent) : "none (start)")});
+        }
+        path.rows.push_back({.text = "cost: " + (r.path_cost ? number(*r.path_cost) : std::string("-"))});
+        path.rows.push_back({.text = "length: " + std::to_string(r.path_length) + " cells"});
+        path.rows.push_back({.text = "nodes expanded: " + std::to_string(r.expanded)});
+    }
+    view.sections.push_back(std::move(cell));
+    if (!path.rows.empty()) {
+        view.sections.push_back(std::move(path));
+    }
+    return view;
+}

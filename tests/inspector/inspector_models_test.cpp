@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agents/agent_system.h"
+#include "analysis/project_three.h"
+#include "behavior/behavior_agent.h"
+#include "engine/engine.h"
+#include "inspector/layer_readout.h"
+#include "inspector/plan_readout.h"
+#include "inspector/search_readout.h"
+#include "inspector/tree_outline.h"
+#include "music/music_inputs.h"
+#include "pathfinding/astar_pather.h"
+#include "planning/htn_planner.h"
+#include "planning/narration.h"
+#include "planning/plan_listing.h"
+#include "planning/player_pathing_agent.h"
+#include "planning/project_final.h"
+#include "project_table/headless_process.h"
+#include "world/terrain.h"
+
+namespace {
+
+// A project of the program started headless from the content folder.
+class InspectorModelTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        stop_headless_process();
+        testing::internal::GetCapturedStdout();
+    }
+
+    void start(Project::Type project)
+    {
+        testing::internal::CaptureStdout();
+        const bool started = start_headless_process({.folder = TESSALY_CONTENT_DIR, .project = project, .seed = 2026});
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(started) << log;
+    }
+
+    static void update(int count = 1)
+    {
+        delta_time = 1.0f / 60.0f;
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < count; ++i) {
+            current_project->update();
+        }
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+// The tree as the agent holds it, walked without the outline's code.
+void collect(const BehaviorNode& node, std::vector<const BehaviorNode*>& out)
+{
+    out.push_back(&node);
+    for (const auto& child : node.get_children()) {
+        collect(*child, out);
+    }
+}
+
+const BehaviorNode* deepest_running(const BehaviorNode* node)
+{
+    if (!node || node->get_status() != RUNNING) {
+        return nullptr;
+    }
+    for (const auto& child : node->get_children()) {
+        if (const BehaviorNode* below = deepest_running(child.get())) {
+            return below;
+        }
+    }
+    return node;
+}
+
+TEST_F(InspectorModelTest, TreeOutlineFollowsEveryAgentsLiveTree)
+{
+    start(Project::PROJECT_ONE);
+    int running_seen = 0;
+    for (int round = 0; round < 12; ++round) {
+        update(25);
+        for (const auto& held : agents->get_all_agents()) {
+            const auto* agent = dynamic_cast<const BehaviorAgent*>(held.get());
+            if (!agent) {
+                continue;
+            }
+            SCOPED_TRACE(agent->get_display_name());
+            std::vector<const BehaviorNode*> nodes;
+            collect(*agent->get_root(), nodes);
+            const std::vector<OutlineNode> outline = build_tree_outline(*agent);
+            ASSERT_EQ(outline.size(), nodes.size());
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                EXPECT_EQ(outline[i].node, nodes[i]);
+                EXPECT_EQ(outline[i].name, nodes[i]->get_display_name());
+                EXPECT_EQ(outline[i].status, live_status_of(*nodes[i]));
+            }
+            const BehaviorNode* running = deepest_running(agent->get_root());
+            EXPECT_EQ(running_node_of(outline), running);
+            running_seen += running != nullptr;
+
+            // The panel's rows: one per node, marked exactly on the running branch, then the board.
+            const Inspection view = inspect_behavior_agent(agent);
+            ASSERT_EQ(view.sections.size(), 2u);
+            ASSERT_EQ(view.sections[0].rows.size(), outline.size());
+            for (size_t i = 0; i < outline.size(); ++i) {
+                EXPECT_EQ(view.sections[0].rows[i].marked, outline[i].on_running_branch);
+                EXPECT_EQ(view.sections[0].rows[i].indent, outline[i].depth);
+            }
+            EXPECT_EQ(blackboard_lines(*agent).size(), agent->get_blackboard().get_entries().size());
+        }
+    }
+    EXPECT_GT(running_seen, 0);
+}
+
+TEST_F(InspectorModelTest, BlackboardLinesShowEachKeyWithItsValue)
+{
+    start(Project::PROJECT_ONE);
+    auto* agent = dynamic_cast<BehaviorAgent*>(agents->get_all_agents().front().get());
+    ASSERT_NE(agent, nullptr);
+    Blackboard& board = agent->get_blackboard();
+    board.set_value(board_keys::has_water, true);
+    board.set_value(board_keys::current_flame_count, int32_t(7));
+    board.set_value(board_keys::current_target, static_cast<Agent*>(agent));
+    const std::vector<std::string> lines = blackboard_lines(*agent);
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("HasWater: true"));
+    EXPECT_TRUE(has("CurrentFlameCount: 7"));
+    EXPECT_TRUE(has("CurrentTarget: " + agent->get_type() + " " + std::to_string(agent->get_id())));
+}
+
+TEST_F(InspectorModelTest, SearchReadoutAgreesWithThePaintedSearch)
+{
+    start(Project::PROJECT_TWO);
+    PathQuery query;
+    query.start = terrain->cell_to_world(0, 0);
+    query.goal = terrain->cell_to_world(terrain->get_row_count() - 1, terrain->get_column_count() - 1);
+    query.settings.single_step = false;
+    query.new_request = true;
+    testing::internal::CaptureStdout();
+    const PathOutcome outcome = pather->find_path(query);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(outcome, PathOutcome::Complete);
+
+    const GridPos goal{.col = terrain->get_column_count() - 1, .row = terrain->get_row_count() - 1};
+    uint64_t closed = 0;
+    for (int32_t r = 0; r < terrain->get_row_count(); ++r) {
+        for (int32_t c = 0; c < terrain->get_column_count(); ++c) {
+            const GridPos cell{.col = c, .row = r};
+            const SearchReadout readout = read_search(*pather, cell);
+            ASSERT_TRUE(readout.has_record);
+            EXPECT_EQ(readout.expanded, pather->get_search().expanded_count());
+            ASSERT_TRUE(readout.path_cost);
+            const glm::vec4 painted = terrain->pathfinding_layer.get_value(cell);
+            const bool white = painted == glm::vec4(1.0f);
+            EXPECT_EQ(readout.node.has_value(), !white) << r << ", " << c;
+            if (!readout.node) {
+                continue;
+            }
+            const GridSearch::NodeRecord& node = *readout.node;
+            EXPECT_FLOAT_EQ(node.total, node.given + node.estimate);
+            if (cell != goal) { // the goal keeps the open colour
+                EXPECT_EQ(node.open, painted.z > 0.5f && painted.x < 0.5f) << r << ", " << c;
+            }
+            closed += node.open ? 0 : 1;
+            if (node.parent) {
+                const std::optional<GridSearch::NodeRecord> parent = pather->get_search().record_of(*node.parent);
+                ASSERT_TRUE(parent);
+                const bool diagonal = node.parent->row != r && node.parent->col != c;
+                EXPECT_NEAR(node.given - parent->given, diagonal ? 1.41421356f : 1.0f, 1e-4f);
+            } else {
+                EXPECT_EQ(cell, GridPos{});
+                EXPECT_EQ(node.given, 0.0f);
+            }
+        }
+    }
+    // With a consistent estimate every expanded node is closed once, the goal included.
+    EXPECT_EQ(closed, pather->get_search().expanded_count());
+    EXPECT_EQ(*read_search(*pather, goal).path_cost, pather->get_search().record_of(goal)->given);
+    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 4, .row = 4}), "up left");
+    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 5, .row = 6}), "down");
+}
+
+TEST_F(InspectorModelTest, LayerReadoutReadsEachShownLayer)
+{
+    start(Project::PROJECT_THREE);
+    auto* project = dynamic_cast<ProjectThree*>(current_project.get());
+    ASSERT_NE(project, nullptr);
+    const GridPos cell{.col = 3, .row = 2};
+    EXPECT_TRUE(read_layers(*terrain, cell).empty());
+
+    project->toggle_openness();
+    terrain->occupancy_layer.set_enabled(true);
+    terrain->occupancy_layer.set_value(cell, 0.625f);
+    const std::vector<LayerReading> readings = read_layers(*terrain, cell);
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].name, "Openness");
+    EXPECT_EQ(readings[0].value, terrain->openness_layer.get_value(cell));
+    EXPECT_EQ(readings[0].positive, terrain->openness_layer.colours.positive);
+    EXPECT_EQ(readings[1].name, "Occupancy");
+    EXPECT_EQ(readings[1].value, 0.625f);
+    for (const LayerReading& reading : readings) {
+        EXPECT_FALSE(reading.zero_means.empty());
+        EXPECT_FALSE(reading.one_means.empty());
+    }
+
+    const Inspection view = inspect_layers(*terrain, cell);
+    ASSERT_EQ(view.sections.size(), 2u);
+    EXPECT_EQ(view.sections[0].rows.size(), 2u);
+    EXPECT_EQ(view.sections[1].rows.size(), 6u); // name, 0 and 1 for each layer
+    EXPECT_EQ(view.sections[0].rows[1].text, "Occupancy: 0.625");
+}
+
+TEST_F(InspectorModelTest, PlanListFollowsThePlannerStepByStep)
+{
+    start(Project::PROJECT_FINAL);
+    NarrationLog narration;
+    set_narration_listener([&](std::string_view line) { narration.add(line); });
+    auto* project = dynamic_cast<ProjectFinal*>(current_project.get());
+    ASSERT_NE(project, nullptr);
+
+    testing::internal::CaptureStdout();
+    project->get_agent()->toggle_control();
+    delta_time = 1.0f / 60.0f;
+    current_project->update();
+    const std::string console = testing::internal::GetCapturedStdout();
+    HTNPlanner& planner = GetHTNPlanner();
+    ASSERT_FALSE(planner.GetPlan().empty()) << console;
+    // The console keeps every narrated line.
+    ASSERT_FALSE(narration.lines().empty());
+    for (const std::string& line : narration.lines()) {
+        EXPECT_NE(console.find(line), std::string::npos) << line;
+    }
+
+    PlanTracker tracker;
+    int steps_seen = 0;
+    for (int i = 0; i < 6000 && !planner.GetPlan().empty(); ++i) {
+        tracker.observe(planner.GetPlan(), planner.GetPlanText());
+        const tfd_cpp::Plan& plan = planner.GetPlan();
+        const std::vector<std::string>& lines = tracker.steps();
+        const size_t first_left = tracker.current_step() ? *tracker.current_step() + 1 : 0;
+        ASSERT_EQ(lines.size() - first_left, plan.size());
+        for (size_t k = 0; k < plan.size(); ++k) {
+            EXPECT_EQ(lines[first_left + k], tfd_cpp::PlanStepLine(plan[k]).value_or(""));
+        }
+        const Inspection view = inspect_plan(planner, tracker, narration, GetMusicInputs());
+        size_t marked = 0;
+        for (size_t k = 0; k < view.sections[0].rows.size(); ++k) {
+            if (view.sections[0].rows[k].marked) {
+                ++marked;
+                EXPECT_EQ(k, *tracker.current_step());
+            }
+        }
+        EXPECT_EQ(marked, tracker.current_step() ? 1u : 0u);
+        steps_seen = std::max(steps_seen, int(first_left));
+        update();
+    }
+    EXPECT_GT(steps_seen, 1);
+}
+
+TEST(NarrationLogTest, SplitsLinesAndKeepsTheNewest)
+{
+    NarrationLog log(3);
+    log.add("one\ntwo\n");
+    log.add("three");
+    log.add("four");
+    EXPECT_EQ(log.lines(), (std::deque<std::string>{"two", "three", "four"}));
+}
+
+TEST(MusicBarsTest, BarsAreFractionsOfTheirRanges)
+{
+    MusicInputs inputs;
+    inputs.mapRows = 41;
+    inputs.mapCols = 41;
+    inputs.agentCell = {.col = 40, .row = 10};
+    inputs.maxPlanLength = 8;
+    const std::vector<MusicBar> bars = music_bars(inputs, 2);
+    ASSERT_EQ(bars.size(), 7u);
+    EXPECT_FLOAT_EQ(bars[0].fraction, 0.25f);
+    EXPECT_FLOAT_EQ(bars[1].fraction, 1.0f);
+    EXPECT_FLOAT_EQ(bars[6].fraction, 0.25f);
+    for (const MusicBar& bar : bars) {
+        EXPECT_GE(bar.fraction, 0.0f);
+        EXPECT_LE(bar.fraction, 1.0f);
+    }
+}
+
+} // namespace
