@@ -58,6 +58,9 @@ void InputSystem::route(bool keyboard, int index, bool press)
         }
         log_line(to_interface ? line + " over the interface" : line);
     }
+    if (interceptor && interceptor(keyboard, index, press, to_interface)) {
+        return;
+    }
     if (to_interface) {
         InputTarget* target = router->captured_target();
         if (!target) {
@@ -66,9 +69,6 @@ void InputSystem::route(bool keyboard, int index, bool press)
         if (target) {
             deliver(*target, keyboard, index, press);
         }
-        return;
-    }
-    if (interceptor && interceptor(keyboard, index, press)) {
         return;
     }
     const Bindings& bindings = keyboard ? key_bindings[index] : button_bindings[index];

@@ -51,10 +51,10 @@ public:
     void set_router(InputRouter* router_) { router = router_; }
     InputRouter* get_router() const { return router; }
     void set_pointer_source(PointerSource* source) { pointer = source; }
-    // Sees every press and release the interface does not take, before the
-    // bindings; returning true keeps it from them. Survives reset(): it
-    // belongs to the program, not to a project.
-    using Interceptor = std::function<bool(bool keyboard, int index, bool press)>;
+    // Sees every press and release first, told whether the interface would
+    // take it; returning true keeps it from the interface and the bindings.
+    // Survives reset(): it belongs to the program, not to a project.
+    using Interceptor = std::function<bool(bool keyboard, int index, bool press, bool over_interface)>;
     void set_interceptor(Interceptor hook) { interceptor = std::move(hook); }
     // Logs every press and release as it is dispatched, bound or not; for
     // people checking their keyboard and for the end-to-end tests.

@@ -25,7 +25,9 @@
 
 void Inspector::install(Engine& frame_engine)
 {
-    input.set_interceptor([this](bool keyboard, int index, bool press) { return on_input(keyboard, index, press); });
+    input.set_interceptor([this](bool keyboard, int index, bool press, bool over_interface) {
+        return on_input(keyboard, index, press, over_interface);
+    });
     frame_engine.set_frame_scene(this);
     set_narration_listener([this](std::string_view line) { narration.add(line); });
 }
@@ -42,10 +44,10 @@ void Inspector::toggle()
     visible = !visible;
 }
 
-bool Inspector::on_input(bool keyboard, int index, bool press)
+bool Inspector::on_input(bool keyboard, int index, bool press, bool over_interface)
 {
     if (keyboard) {
-        if (index != KEY_I) {
+        if (index != KEY_I || over_interface) {
             return false;
         }
         if (press) {
@@ -65,8 +67,15 @@ bool Inspector::on_input(bool keyboard, int index, bool press)
     if (!visible) {
         return false;
     }
+    const CursorPosition cursor = input.get_cursor_position();
+    const bool on_panel = renderer && cursor.x >= panel_left(renderer->client_width());
+    if (over_interface && !on_panel) {
+        return false;
+    }
     swallowing_buttons[index] = true;
-    select_under_cursor();
+    if (!on_panel) {
+        select_under_cursor();
+    }
     return true;
 }
 
@@ -151,15 +160,23 @@ Inspection Inspector::build()
         return inspect_layers(*terrain, inspected_cell());
     }
     if (dynamic_cast<ProjectFinal*>(project)) {
-        HTNPlanner& planner = GetHTNPlanner();
-        plan_tracker.observe(planner.GetPlan(), planner.GetPlanText());
-        return inspect_plan(planner, plan_tracker, narration, GetMusicInputs());
+        track_plan();
+        return inspect_plan(GetHTNPlanner(), plan_tracker, narration, GetMusicInputs());
     }
     return {"Inspector", {{"", {{.text = "Nothing to inspect here."}}}}};
 }
 
+void Inspector::track_plan()
+{
+    if (const HTNPlanner* planner = FindHTNPlanner(); planner && dynamic_cast<ProjectFinal*>(current_project.get())) {
+        plan_tracker.observe(planner->GetPlan(), planner->GetPlanText());
+    }
+}
+
 void Inspector::draw_meshes()
 {
+    // Every frame, shown or not, so that the steps taken while the panel was hidden are known.
+    track_plan();
     if (current_project) {
         current_project->draw_meshes();
     }

@@ -16,7 +16,8 @@ class Engine;
 // hidden at start. While it shows, left and right clicks on the scene select
 // what it reads out and do not reach the project: an agent in Project One,
 // a cell in Projects Two and Three (before any click, the cell under the
-// cursor). Hidden, it changes nothing of a project's drawing or input.
+// cursor); clicks on the interface outside the panel still reach it. Hidden,
+// it changes nothing of a project's drawing or input.
 //
 // As the frame's scene it draws the running project and then the panel.
 class Inspector final : public DrawnScene {
@@ -28,8 +29,11 @@ public:
 
     bool is_visible() const { return visible; }
     void toggle();
-    // A press or release the interface did not take; true when the inspector used it.
-    bool on_input(bool keyboard, int index, bool press);
+    // A press or release before the interface and the bindings see it; true
+    // when the inspector used it. Keys the interface takes stay with it (a
+    // text field gets its "i"); clicks on the panel never reach what lies
+    // under it.
+    bool on_input(bool keyboard, int index, bool press, bool over_interface);
     // Selects what lies under the cursor, as a click with the panel open does.
     void select_under_cursor();
 
@@ -55,6 +59,7 @@ private:
     BehaviorAgent* selected_agent() const;
     std::optional<GridPos> inspected_cell() const;
     std::optional<GridPos> cell_under_cursor() const;
+    void track_plan();
 
     bool visible = false;
     bool swallowing_buttons[8] = {};

@@ -48,11 +48,15 @@ std::pair<size_t, size_t> shown_rows(const InspectionSection& section, int lines
 
 } // namespace
 
+int panel_left(int client_width)
+{
+    return client_width - std::clamp(client_width * 2 / 5, std::min(client_width, 160), 420);
+}
+
 PanelLayout layout_panel(const Inspection& inspection, int client_width, int client_height)
 {
     PanelLayout out;
-    const int width = std::clamp(client_width * 2 / 5, std::min(client_width, 160), 420);
-    out.panel = {client_width - width, 0, client_width, client_height};
+    out.panel = {panel_left(client_width), 0, client_width, client_height};
     out.sprites.push_back({out.panel, background});
 
     const int left = out.panel.left + margin;
@@ -63,7 +67,8 @@ PanelLayout layout_panel(const Inspection& inspection, int client_width, int cli
 
     auto add_line = [&](const std::string& text, int indent, const glm::vec4* swatch, const float* bar, bool marked,
                         bool heading) {
-        int x = left + indent * indent_width;
+        // Deep outlines stop indenting at a third of the panel, so every row keeps room for its text.
+        int x = left + std::min(indent * indent_width, (right - left) / 3);
         const int row_bottom = y + row_height;
         if (heading || marked) {
             out.sprites.push_back({{left - margin / 2, y, right + margin / 2, row_bottom},

@@ -28,6 +28,8 @@ struct PanelLayout {
 // section keeps its newest rows); text longer than its row is cut with "...".
 // The font's widest glyphs are assumed, so the text stays inside its rows.
 PanelLayout layout_panel(const Inspection& inspection, int client_width, int client_height);
+// The panel's left edge in a window `client_width` pixels wide.
+int panel_left(int client_width);
 
 void draw_panel_sprites(const PanelLayout& layout, Renderer& renderer);
 void draw_panel_text(const PanelLayout& layout, Renderer& renderer);

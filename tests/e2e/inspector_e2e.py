@@ -94,10 +94,9 @@ def case_two(args, display):
 def case_three(args, display):
     def openness(program):
         press_i(program)
-        click_cell(program, 0, 0)  # nothing: the click only shows what the cell holds
         program.display.xdotool("mousemove", "--window", program.window, "934", "74")
         settle(program)
-        click_at(program, 934, 74)  # "Openness"
+        click_at(program, 934, 74)  # "Openness", with the panel hidden
         settle(program)
         press_i(program)
     run(args, display, "three", 20, 20, before_click=openness)

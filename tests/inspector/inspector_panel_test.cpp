@@ -43,7 +43,7 @@ Inspection crowded()
     bars.rows.push_back({.text = "a bar with a long label", .bar = 0.5f});
     InspectionSection story{"Narration", {}, true};
     for (int i = 0; i < 300; ++i) {
-        story.rows.push_back({.text = "narrated line number " + std::to_string(i) + " with some words after it"});
+        story.rows.push_back({.text = std::to_string(i) + ": a narrated line with some words after it"});
     }
     InspectionSection last{"After", {{.text = "the last section"}}};
     view.sections = {outline, bars, story, last};
@@ -85,9 +85,9 @@ TEST(PanelLayoutTest, TheNarrationPaneShowsItsNewestLinesAndTheSectionsAfterIt)
         }
         return -1;
     };
-    EXPECT_GE(position("narrated line number 299"), 0);
-    EXPECT_LT(position("narrated line number 0 "), 0);
-    EXPECT_GT(position("After"), position("narrated line number 299"));
+    EXPECT_GE(position("299: "), 0);
+    EXPECT_LT(position("0: "), 0);
+    EXPECT_GT(position("After"), position("299: "));
 }
 
 class InspectorInputTest : public ::testing::Test {

@@ -100,7 +100,7 @@ TEST(ProcessStateTest, ResetRestoresEveryPieceOfProcessState)
          }},
         {"input interceptor",
          [] {
-             input.set_interceptor([](bool, int, bool) {
+             input.set_interceptor([](bool, int, bool, bool) {
                  ++bound_calls;
                  return true;
              });
