@@ -22,7 +22,8 @@ SearchReadout read_search(const AStarPather& pather, GridPos cell)
     out.cell = cell;
     const int32_t method = pather.get_running_method();
     const GridSearch& search = pather.get_search();
-    out.has_record = (method == method_index("A*") || method == method_index("Goal Bounding")) && search.has_searched();
+    // Goal Bounding runs a search of its own; only A*'s records are kept here.
+    out.has_record = method == method_index("A*") && search.has_searched();
     if (!out.has_record) {
         return out;
     }
@@ -58,7 +59,7 @@ Inspection inspect_search(const std::optional<SearchReadout>& readout)
     } else if (!readout->has_record) {
         cell.rows.push_back({.text = "[" + std::to_string(readout->cell.row) + ", " +
                                      std::to_string(readout->cell.col) + "]"});
-        cell.rows.push_back({.text = "No A* or Goal Bounding search yet."});
+        cell.rows.push_back({.text = "No A* search yet."});
     } else {
         const SearchReadout& r = *readout;
         cell.rows.push_back({.text = "[" + std::to_string(r.cell.row) + ", " + std::to_string(r.cell.col) + "]"});

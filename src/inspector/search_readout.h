@@ -11,7 +11,7 @@ class AStarPather;
 // The last search as the inspector reads it: one cell's record, and the
 // path's cost, length and expansions.
 struct SearchReadout {
-    bool has_record = false; // the method keeps per-node records (A*, Goal Bounding) and a search ran
+    bool has_record = false; // an A* search ran (the other methods keep no such records here)
     GridPos cell;
     std::optional<GridSearch::NodeRecord> node; // none: the search never listed the cell
     std::optional<float> path_cost;             // the goal's given cost once it was reached

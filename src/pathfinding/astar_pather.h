@@ -42,7 +42,7 @@ public:
     // The method the running or last request actually used.
     int32_t get_running_method() const { return running_method; }
 
-    // The node records of A* and Goal Bounding's last search, and its goal.
+    // The node records of the last A* search, and the last request's goal.
     const GridSearch& get_search() const { return search; }
     GridPos get_goal_cell() const { return goal_cell; }
 

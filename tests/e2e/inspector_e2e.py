@@ -88,7 +88,7 @@ def case_two(args, display):
         press_i(program)
         click_cell(program, 38, 38)
         press_i(program)
-    run(args, display, "two", 20, 2, before_click=search)
+    run(args, display, "two", 3, 3, before_click=search)
 
 
 def case_three(args, display):

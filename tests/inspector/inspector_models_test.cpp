@@ -142,18 +142,24 @@ TEST_F(InspectorModelTest, BlackboardLinesShowEachKeyWithItsValue)
     EXPECT_TRUE(has("CurrentTarget: " + agent->get_type() + " " + std::to_string(agent->get_id())));
 }
 
-TEST_F(InspectorModelTest, SearchReadoutAgreesWithThePaintedSearch)
+class SearchReadoutTest : public InspectorModelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
 {
     start(Project::PROJECT_TWO);
     PathQuery query;
     query.start = terrain->cell_to_world(0, 0);
     query.goal = terrain->cell_to_world(terrain->get_row_count() - 1, terrain->get_column_count() - 1);
-    query.settings.single_step = false;
+    query.settings.single_step = GetParam();
     query.new_request = true;
     testing::internal::CaptureStdout();
-    const PathOutcome outcome = pather->find_path(query);
+    PathOutcome outcome = pather->find_path(query);
+    // Single steps: stop half-way, with an open list to read.
+    for (int step = 0; step < 100 && outcome == PathOutcome::InProgress; ++step) {
+        outcome = pather->find_path(query);
+    }
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(outcome, PathOutcome::Complete);
+    ASSERT_EQ(outcome, GetParam() ? PathOutcome::InProgress : PathOutcome::Complete);
 
     const GridPos goal{.col = terrain->get_column_count() - 1, .row = terrain->get_row_count() - 1};
     uint64_t closed = 0;
@@ -163,7 +169,7 @@ TEST_F(InspectorModelTest, SearchReadoutAgreesWithThePaintedSearch)
             const SearchReadout readout = read_search(*pather, cell);
             ASSERT_TRUE(readout.has_record);
             EXPECT_EQ(readout.expanded, pather->get_search().expanded_count());
-            ASSERT_TRUE(readout.path_cost);
+            EXPECT_EQ(readout.path_cost.has_value(), !GetParam());
             const glm::vec4 painted = terrain->pathfinding_layer.get_value(cell);
             const bool white = painted == glm::vec4(1.0f);
             EXPECT_EQ(readout.node.has_value(), !white) << r << ", " << c;
@@ -190,10 +196,14 @@ TEST_F(InspectorModelTest, SearchReadoutAgreesWithThePaintedSearch)
     // Every closed cell was expanded (a cell reopened by a better path is expanded again).
     EXPECT_GT(closed, 0u);
     EXPECT_LE(closed, pather->get_search().expanded_count());
-    EXPECT_EQ(*read_search(*pather, goal).path_cost, pather->get_search().record_of(goal)->given);
+    if (!GetParam()) {
+        EXPECT_EQ(*read_search(*pather, goal).path_cost, pather->get_search().record_of(goal)->given);
+    }
     EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 4, .row = 4}), "up left");
     EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 5, .row = 6}), "down");
 }
+
+INSTANTIATE_TEST_SUITE_P(WholeAndSingleStep, SearchReadoutTest, ::testing::Bool());
 
 TEST_F(InspectorModelTest, LayerReadoutReadsEachShownLayer)
 {
