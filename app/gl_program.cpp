@@ -32,6 +32,9 @@ GLuint compile(GLenum type, const std::vector<char>& source, std::string& error)
     std::string log(static_cast<size_t>(log_length > 0 ? log_length : 1), '\0');
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
     error = trimmed(log);
+    if (error.empty()) {
+        error = "the GLSL compiler gave no reason";
+    }
     glDeleteShader(shader);
     return 0;
 }
@@ -79,6 +82,9 @@ GLuint build_program(const ProgramFiles& files, ProgramStage& stage, std::string
         std::string log(static_cast<size_t>(log_length > 0 ? log_length : 1), '\0');
         glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
         error = trimmed(log);
+        if (error.empty()) {
+            error = "the GLSL linker gave no reason";
+        }
         glDeleteProgram(program);
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "gl_renderer.h"
 
+#include <cmath>
+
 #include <thread>
 #include <vector>
 
@@ -179,6 +181,7 @@ void GlRenderer::end_sprites()
 
 void GlRenderer::begin_text()
 {
+    text->set_pixel_size(static_cast<int>(std::lround(TextRenderer::font_pixels * interface_scale())));
     text->begin();
 }
 

@@ -71,6 +71,9 @@ int main(int argc, char** argv)
                 tick_engine.stop_engine();
             }
         });
+        if (options.trace) {
+            tick_engine.set_idle_tick([&] { trace.on_idle_tick(); });
+        }
     };
     const int exit_code = run_program(steps);
     // The renderer's GL objects go before the window and SDL do (start-up failures leave it alive).

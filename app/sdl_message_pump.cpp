@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "sdl_window.h"
+#include "x11_window_loss.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ SdlMessagePump::~SdlMessagePump()
 
 MessagePump::Result SdlMessagePump::pump_one(int& quit_code)
 {
+    if (take_x11_window_loss()) {
+        post_quit(0); // the window was destroyed from outside: as if it had been closed
+    }
     SDL_Event event;
     polling = true;
     const bool got = SDL_PollEvent(&event) != 0;

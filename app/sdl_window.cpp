@@ -1,5 +1,6 @@
 #include "sdl_window.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/engine.h"
@@ -8,11 +9,48 @@
 #include "gl_renderer.h"
 #include "sdl_keys.h"
 #include "ui/ui_system.h"
+#include "x11_window_loss.h"
+
+namespace {
+
+const char* environment(const char* name)
+{
+    const char* const value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// X11, and Wayland where a compositor can be reached at all (libwayland
+// needs WAYLAND_DISPLAY or XDG_RUNTIME_DIR, and complains without them).
+const char* display_drivers()
+{
+    return environment("WAYLAND_DISPLAY") || environment("XDG_RUNTIME_DIR") ? "x11,wayland" : "x11";
+}
+
+std::string describe_missing_display()
+{
+    const char* const x_display = environment("DISPLAY");
+    const char* const wayland_display = environment("WAYLAND_DISPLAY");
+    if (!x_display && !wayland_display) {
+        return "No display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    std::string text = "No display for the window:";
+    if (x_display) {
+        text += " no X server answers at DISPLAY=" + std::string(x_display);
+    }
+    if (wayland_display) {
+        text += std::string(x_display ? "," : "") + " no Wayland compositor answers at WAYLAND_DISPLAY=" +
+                wayland_display;
+    }
+    return text;
+}
+
+} // namespace
 
 SdlWindow::~SdlWindow()
 {
     if (window) {
         SDL_DestroyWindow(window);
+        settle_x11_window_loss();
     }
 #ifndef TESSALY_SANITIZE
     // Sanitizer builds leave SDL up at exit: shutting it down unloads the GL
@@ -27,9 +65,18 @@ SdlWindow::~SdlWindow()
 bool SdlWindow::create()
 {
     log_line("Registering window class...");
+    // Without a display SDL falls back to drivers that show nothing (offscreen),
+    // and the program would run unseen until killed. A driver the user names
+    // in SDL_VIDEODRIVER is theirs to choose.
+    const char* const chosen_driver = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_chosen = chosen_driver && *chosen_driver;
+    if (!driver_chosen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display_drivers(), SDL_HINT_OVERRIDE); // over an empty one
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log_line("Failed to register window class");
-        log_line(std::string("    ") + SDL_GetError());
+        log_line("    " + (driver_chosen ? "SDL_VIDEODRIVER=" + std::string(chosen_driver) + ": " + SDL_GetError()
+                                         : describe_missing_display()));
         return false;
     }
     log_line("Window class registration complete");
@@ -52,6 +99,7 @@ bool SdlWindow::create()
         log_line(std::string("    ") + SDL_GetError());
         return false;
     }
+    watch_x11_window_loss(window);
     SDL_SetWindowMinimumSize(window, minimum_width, minimum_height);
     SDL_StopTextInput(); // keys only: no text composition
     SDL_ShowWindow(window);
@@ -73,6 +121,22 @@ void SdlWindow::handle_event(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
         mouse.note_press(event.button.button);
+        break;
+    case SDL_MOUSEWHEEL:
+        if (gl && event.wheel.y != 0) {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            const float notches = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                                 : event.wheel.y);
+            gl->get_view_adjustment().zoom_at(x, y, notches, gl->client_width(), gl->client_height());
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (gl && (event.motion.state & SDL_BUTTON_MMASK) != 0) {
+            gl->get_view_adjustment().pan_by(event.motion.xrel, event.motion.yrel, gl->client_width(),
+                                             gl->client_height());
+        }
         break;
     default:
         break;

@@ -63,6 +63,19 @@ void TextRenderer::release()
     }
 }
 
+void TextRenderer::set_pixel_size(int pixels)
+{
+    if (!face || pixels == pixel_size || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+        return;
+    }
+    pixel_size = pixels;
+    line_height_pixels = std::round(static_cast<float>(face->size->metrics.height) / 64.0f);
+    ascender_pixels = std::round(static_cast<float>(face->size->metrics.ascender) / 64.0f);
+    glyphs.clear();
+    pen_x = pen_y = 1;
+    row_height = 0;
+}
+
 bool TextRenderer::initialize()
 {
     release();
@@ -79,6 +92,7 @@ bool TextRenderer::initialize()
         log_line("Failed to load font: " + font_path + ": FreeType error " + std::to_string(error));
         return false;
     }
+    pixel_size = font_pixels;
     if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, font_pixels); error != 0) {
         log_line("Failed to load font: " + font_path + ": FreeType error " + std::to_string(error));
         return false;

@@ -29,6 +29,10 @@ public:
     bool initialize();
     void release();
 
+    // Text at another size (the interface shrinks in small windows); the
+    // glyphs are rasterised again at the new size.
+    void set_pixel_size(int pixels);
+
     void begin();
     void draw(std::string_view text, const TextRect& rect, int format, int brush);
     void end(int client_width, int client_height);
@@ -62,6 +66,7 @@ private:
     GlProgram program;
     GLint client_size_location = -1;
     GlTexture atlas;
+    int pixel_size = font_pixels;
     int pen_x = 1;
     int pen_y = 1;
     int row_height = 0;

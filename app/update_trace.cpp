@@ -1,6 +1,7 @@
 #include "update_trace.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -14,9 +15,34 @@ void UpdateTrace::on_update()
         return;
     }
     next_line = simulated + 0.5;
-    char line[128];
+    write_line();
+}
+
+void UpdateTrace::on_idle_tick()
+{
+    idle += engine ? engine->get_timer().get_frame_ticks() * 1e-7 : 0.0;
+    if (idle < 0.5) {
+        return;
+    }
+    idle = 0.0;
+    write_line();
+}
+
+// The speed and the pause are added only when they differ from the normal state.
+void UpdateTrace::write_line()
+{
+    char line[160];
     std::snprintf(line, sizeof line, "Trace: update %llu, simulated %.3f s, window %d x %d",
                   static_cast<unsigned long long>(updates), simulated, renderer ? renderer->client_width() : 0,
                   renderer ? renderer->client_height() : 0);
-    log_line(line);
+    std::string text = line;
+    if (engine && !engine->get_time_control().is_normal()) {
+        const TimeControl& time = engine->get_time_control();
+        std::snprintf(line, sizeof line, ", speed %g", time.speed());
+        text += line;
+        if (time.is_paused()) {
+            text += ", paused";
+        }
+    }
+    log_line(text);
 }

@@ -8,8 +8,14 @@ class UpdateTrace {
 public:
     // Called at the start of every update, after the engine has set delta_time.
     void on_update();
+    // Called in every tick without an update (paused): the lines go on twice
+    // per second of the frames' time, with the simulated time standing still.
+    void on_idle_tick();
 
 private:
+    void write_line();
+
+    double idle = 0.0;
     uint64_t updates = 0;
     double simulated = 0.0;
     double next_line = 0.0;

@@ -15,7 +15,7 @@
 #include "analysis/enemy_agent.h"
 #include "analysis/openness.h"
 #include "analysis/propagation.h"
-#include "analysis/sight_grid.h"
+#include "analysis/current_sight_grid.h"
 #include "analysis/visibility.h"
 #include "support/literal_analysis.h"
 #include "support/map_text.h"
@@ -159,7 +159,7 @@ void TotalVisibility64Sources_Fast(benchmark::State& state)
     for (auto _ : state) {
         // One sight scan per source, as compute_total_visibility does on
         // maps too fine to count certain answers for both cells.
-        const SightGrid grid(*terrain);
+        const SightGrid& grid = current_sight_grid();
         int seen = 0;
         for (const auto& [r, c] : sources) {
             SightFrom sight(grid, r, c);

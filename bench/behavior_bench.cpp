@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "files/serialization_system.h"
+#include "project_table/headless_process.h"
 #include "project_table/process_state.h"
 #include "rendering/recording_renderer.h"
 
@@ -49,50 +50,49 @@ namespace {
 
 const std::filesystem::path content = TESSALY_CONTENT_DIR;
 
-// Runs `body` with standard output discarded (agent creation logs a line).
-template <class Body>
-void quietly(Body body)
-{
-    std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::close(null);
-    body();
-    std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-}
+// Standard output goes to /dev/null while it lives: agents narrate their
+// creation. Held around a whole benchmark run, so the timed updates write
+// their rare log lines as the program does (one write each) and nothing else.
+class StdoutDiscarded {
+public:
+    StdoutDiscarded()
+    {
+        std::fflush(stdout);
+        saved = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::close(null);
+    }
+    ~StdoutDiscarded()
+    {
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+    }
+    StdoutDiscarded(const StdoutDiscarded&) = delete;
+    StdoutDiscarded& operator=(const StdoutDiscarded&) = delete;
+
+private:
+    int saved = -1;
+};
 
 void BM_ProjectOneUpdate(benchmark::State& state)
 {
-    quietly([] {
-        reset_process_state();
-        random_generator.seed(1);
-        serialization = std::make_unique<SerializationSystem>();
-        serialization->initialize_from(content);
-        renderer = std::make_unique<RecordingRenderer>();
-        engine = std::make_unique<Engine>();
-        current_project = std::make_unique<ProjectOne>();
-        current_project->initialize();
-        current_project->finalize();
-        delta_time = 1.0f / 60.0f;
-        for (int i = 0; i < 600; ++i) { // ten seconds in: flames and plants exist
-            current_project->update();
-        }
-    });
+    const StdoutDiscarded quiet;
+    start_headless_process({.folder = content, .project = Project::PROJECT_ONE, .seed = 1});
+    delta_time = 1.0f / 60.0f;
+    for (int i = 0; i < 600; ++i) { // ten seconds in: flames and plants exist
+        current_project->update();
+    }
     int64_t updates = 0;
     const int64_t before = allocations.load();
     for (auto _ : state) {
-        quietly([] { current_project->update(); });
+        current_project->update();
         ++updates;
     }
     state.counters["allocs/update"] = double(allocations.load() - before) / double(updates);
     state.counters["agents"] = double(agents->get_all_agents().size());
-    quietly([] {
-        current_project->shutdown();
-        reset_process_state();
-    });
+    stop_headless_process();
 }
 BENCHMARK(BM_ProjectOneUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -123,24 +123,23 @@ void replenish()
 
 void BM_ThousandWaterAgents(benchmark::State& state)
 {
-    quietly([] {
-        reset_process_state();
-        random_generator.seed(2);
-        agents = std::make_unique<AgentSystem>();
-        agents->initialize();
-        behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
-        behavior_tree_builder->initialize(content / "Source/Student/Project_1/Trees");
-        for (int i = 0; i < 1000; ++i) {
-            BehaviorAgent* water = create_behavior_agent(*agents, "WaterAgent", TreeType::Water);
-            water->set_position(random_point());
-            water->set_movement_speed(20.0f);
-        }
+    const StdoutDiscarded quiet;
+    reset_process_state();
+    random_generator.seed(2);
+    agents = std::make_unique<AgentSystem>();
+    agents->initialize();
+    behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
+    behavior_tree_builder->initialize(content / "Source/Student/Project_1/Trees");
+    for (int i = 0; i < 1000; ++i) {
+        BehaviorAgent* water = create_behavior_agent(*agents, "WaterAgent", TreeType::Water);
+        water->set_position(random_point());
+        water->set_movement_speed(20.0f);
+    }
+    replenish();
+    for (int i = 0; i < 60; ++i) {
+        agents->update(1.0f / 60.0f);
         replenish();
-        for (int i = 0; i < 60; ++i) {
-            agents->update(1.0f / 60.0f);
-            replenish();
-        }
-    });
+    }
     int64_t updates = 0;
     int64_t counted = 0;
     for (auto _ : state) {
@@ -149,14 +148,14 @@ void BM_ThousandWaterAgents(benchmark::State& state)
         counted += allocations.load() - before;
         ++updates;
         state.PauseTiming();
-        quietly(replenish);
+        replenish();
         state.ResumeTiming();
     }
     // Put-out flames and dried plants are freed in the pass; their
     // replacements are made outside it, so every allocation counted here
     // belongs to the update itself.
     state.counters["allocs/update"] = double(counted) / double(updates);
-    quietly(reset_process_state);
+    reset_process_state();
 }
 BENCHMARK(BM_ThousandWaterAgents)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-// The four search methods side by side: search time per request on the
+// The methods of the table side by side: search time per request on the
 // shipped maps and on random 128 x 128 and 512 x 512 maps, and each method's
 // preprocessing on its own.
 #include <benchmark/benchmark.h>
@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "pathfinding/floyd_warshall.h"
-#include "pathfinding/goal_bounding.h"
-#include "pathfinding/grid_search.h"
-#include "pathfinding/jps_plus.h"
+#include "pathfinding/search_methods.h"
 #include "support/bit_grid.h"
+#include "support/literal_tables.h"
+#include "support/room_map.h"
 
 namespace {
 
@@ -92,6 +91,10 @@ const Workload& workload(const std::string& map)
         std::sscanf(map.c_str(), "random%dx%*d_%d", &size, &walls);
         std::mt19937 rng(uint32_t(size * 100 + walls));
         w.grid.copy_from(BitGrid::random(size, size, walls / 100.0, rng));
+    } else if (map.starts_with("rooms")) {
+        int size = 0, room = 0;
+        std::sscanf(map.c_str(), "rooms%dx%*d_%d", &size, &room);
+        w.grid.copy_from(room_map(size, room, uint32_t(size + room)));
     } else {
         w.grid = shipped_map(map);
     }
@@ -99,61 +102,33 @@ const Workload& workload(const std::string& map)
     return cache.emplace(map, std::move(w)).first->second;
 }
 
-struct Walls {
-    const WallGrid& grid;
-    int32_t rows() const { return grid.rows; }
-    int32_t cols() const { return grid.cols; }
-    bool blocked(int32_t r, int32_t c) const { return grid.blocked(r, c); }
-    uint64_t revision() const { return grid.hash; }
-};
-
-enum Method { A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING };
+// Instances whose tables a Preprocess row has built, for the Search row of the
+// same map and method (some builds take minutes).
+std::map<std::pair<std::string, int32_t>, std::unique_ptr<SearchMethod>>& built_methods()
+{
+    static std::map<std::pair<std::string, int32_t>, std::unique_ptr<SearchMethod>> built;
+    return built;
+}
 
 // One request per iteration, Octile with weight 1, run to the end; tables built before timing.
-void search_bench(benchmark::State& state, std::string map, Method method)
+void search_bench(benchmark::State& state, std::string map, int32_t method)
 {
     const Workload& w = workload(map);
-    GridSearch astar;
-    JpsPlus jps;
-    FloydWarshall floyd;
-    GoalBounding bounding;
-    NoPainter none;
-    PainterRef<NoPainter> painter(none);
-    jps.prepare(w.grid);
-    if (method == FLOYD_WARSHALL) {
-        floyd.prepare(w.grid);
+    std::unique_ptr<SearchMethod>& search = built_methods()[{map, method}];
+    if (!search) {
+        search = find_search_method(method)->make();
     }
-    if (method == GOAL_BOUNDING) {
-        bounding.prepare(w.grid, {});
-    }
+    SearchPainter none;
+    search->prepare(w.grid, {});
     uint64_t expanded = 0, searches = 0;
     size_t next = 0;
     for (auto _ : state) {
         const auto& [start, goal] = w.pairs[next];
         next = (next + 1) % w.pairs.size();
-        PathOutcome outcome = PathOutcome::Impossible;
-        switch (method) {
-        case A_STAR:
-            astar.begin(Walls{w.grid}, start, goal, 0, 1.0f, false, none);
-            outcome = astar.run(Walls{w.grid}, none);
-            expanded += astar.expanded_count();
-            break;
-        case JPS_PLUS:
-            jps.begin(w.grid, start, goal, 0, 1.0f, false, painter);
-            outcome = jps.run(w.grid, painter);
-            expanded += jps.expanded_count();
-            break;
-        case FLOYD_WARSHALL:
-            floyd.begin(w.grid, start, goal, false, painter);
-            outcome = floyd.run(w.grid, painter);
-            expanded += floyd.lookup_count();
-            break;
-        case GOAL_BOUNDING:
-            bounding.begin(w.grid, start, goal, 0, 1.0f, false, painter, {});
-            outcome = bounding.run(w.grid, painter);
-            expanded += bounding.expanded_count();
-            break;
-        }
+        search->begin(w.grid, {.start = start, .goal = goal, .heuristic = 0, .weight = 1.0f, .single_step = false}, none);
+        search->prepare(w.grid, {}); // as the pather does before every run: the tables are current
+        const PathOutcome outcome = search->run(w.grid, none);
+        expanded += search->work_count();
         benchmark::DoNotOptimize(outcome);
         ++searches;
     }
@@ -161,55 +136,65 @@ void search_bench(benchmark::State& state, std::string map, Method method)
     state.counters["nodes/search"] = benchmark::Counter(double(expanded) / double(searches ? searches : 1));
 }
 
-void preprocess_bench(benchmark::State& state, std::string map, Method method)
+// A fresh instance builds its tables; it is kept for the Search row.
+void preprocess_bench(benchmark::State& state, std::string map, int32_t method)
 {
     const Workload& w = workload(map);
     for (auto _ : state) {
-        switch (method) {
-        case JPS_PLUS: {
-            JpsPlus jps;
-            jps.prepare(w.grid);
-            benchmark::DoNotOptimize(jps.preprocess_count());
-            break;
-        }
-        case FLOYD_WARSHALL: {
-            FloydWarshall floyd;
-            benchmark::DoNotOptimize(floyd.prepare(w.grid));
-            break;
-        }
-        default: {
-            GoalBounds bounds = build_goal_bounds(w.grid);
-            benchmark::DoNotOptimize(bounds.boxes.data());
-            break;
-        }
-        }
+        std::unique_ptr<SearchMethod> fresh = find_search_method(method)->make();
+        benchmark::DoNotOptimize(fresh->prepare(w.grid, {}));
+        state.PauseTiming();
+        built_methods()[{map, method}] = std::move(fresh);
+        state.ResumeTiming();
     }
+}
+
+// The first form of the Goal Bounding build (support/literal_tables.h) from
+// every `every`th open cell: a sample of its time, too long to run whole.
+void literal_goal_bounds_bench(benchmark::State& state, std::string map, int32_t every)
+{
+    const Workload& w = workload(map);
+    for (auto _ : state) {
+        GoalBounds bounds = literal_goal_bounds(w.grid, every);
+        benchmark::DoNotOptimize(bounds.boxes.data());
+    }
+    state.counters["sampled"] = 1.0 / every;
 }
 
 int register_benchmarks()
 {
-    const char* names[] = {"AStar", "FloydWarshall", "JPSPlus", "GoalBounding"};
-    const std::string maps[] = {"01_pathfinding", "03_spiral", "02_open_field", "random128x128_0", "random128x128_30",
-                                "random512x512_0", "random512x512_30"};
+    const std::string maps[] = {"01_pathfinding",   "03_spiral",       "02_open_field",    "random128x128_0",
+                                "random128x128_30", "random512x512_0", "random512x512_30", "rooms512x512_16"};
     for (const std::string& map : maps) {
-        const bool shipped = !map.starts_with("random");
-        const bool large = map.starts_with("random512");
-        for (const Method method : {A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
-            if ((method == FLOYD_WARSHALL && !shipped) || (method == GOAL_BOUNDING && large)) {
-                continue; // over Floyd-Warshall's limit; Goal Bounding's build would take hours
+        const bool random_large = map.starts_with("random512");
+        for (const SearchMethodRow& row : search_methods()) {
+            const std::unique_ptr<SearchMethod> probe = row.make();
+            const bool goal_bounds = row.name.find("Goal Bounding") != std::string_view::npos;
+            if (!probe->refusal(workload(map).grid).empty() || (goal_bounds && random_large)) {
+                continue; // refused; Goal Bounding builds on random 512 x 512 maps take many minutes
             }
-            benchmark::RegisterBenchmark(("Search/" + std::string(names[method]) + "/" + map).c_str(), search_bench, map,
-                                         method)
-                ->Unit(benchmark::kMicrosecond);
-            if (method != A_STAR) {
-                auto* b = benchmark::RegisterBenchmark(("Preprocess/" + std::string(names[method]) + "/" + map).c_str(),
-                                                       preprocess_bench, map, method)
-                              ->Unit(benchmark::kMillisecond);
-                if (method != JPS_PLUS) {
+            const std::string tag = method_file_tag(row.index);
+            if (row.name != "A*") {
+                auto* b = benchmark::RegisterBenchmark(("Preprocess/" + tag + "/" + map).c_str(), preprocess_bench, map,
+                                                       row.index)
+                              ->Unit(benchmark::kMillisecond)
+                              ->UseRealTime()
+                              ->MeasureProcessCPUTime();
+                if (row.name != "JPS+") {
                     b->Iterations(1);
                 }
             }
+            benchmark::RegisterBenchmark(("Search/" + tag + "/" + map).c_str(), search_bench, map, row.index)
+                ->Unit(benchmark::kMicrosecond);
         }
+    }
+    // The first Goal Bounding build, whole on the 40 x 40 maps, sampled on the larger ones.
+    for (const auto& [map, every] : {std::pair<std::string, int32_t>{"02_open_field", 1}, {"random128x128_0", 16},
+                                     {"rooms512x512_16", 1024}}) {
+        benchmark::RegisterBenchmark(("Preprocess/GoalBoundingFirstForm/" + map).c_str(), literal_goal_bounds_bench, map,
+                                     every)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
-// Grid A* against the plain linked-list search it must match expansion for
-// expansion: far corners and random pairs on open and walled maps.
+// Grid A* (the method table's "A*") against the plain linked-list search it
+// must match expansion for expansion: far corners and random pairs on open and
+// walled maps.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "pathfinding/grid_search.h"
+#include "pathfinding/search_methods.h"
 #include "support/bit_grid.h"
 #include "support/linked_list_astar.h"
 
@@ -126,6 +128,32 @@ void search_bench(benchmark::State& state, int32_t size, int32_t walls, int pair
     state.counters["nodes/search"] = benchmark::Counter(double(expanded) / double(searches ? searches : 1));
 }
 
+// The same through the method table's A*, as the pather runs it.
+void method_bench(benchmark::State& state, int32_t size, int32_t walls, int pairs)
+{
+    const Workload& w = workload(size, walls, pairs);
+    WallGrid grid;
+    grid.copy_from(w.grid);
+    const std::unique_ptr<SearchMethod> search = find_search_method(method_index("A*"))->make();
+    SearchPainter none;
+    uint64_t expanded = 0;
+    uint64_t searches = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto& [start, goal] = w.pairs[next];
+        next = (next + 1) % w.pairs.size();
+        search->begin(grid, {.start = start, .goal = goal, .heuristic = 0, .weight = 1.0f, .single_step = false}, none);
+        search->prepare(grid, {});
+        const PathOutcome outcome = search->run(grid, none);
+        benchmark::DoNotOptimize(outcome);
+        expanded += search->work_count();
+        ++searches;
+    }
+    state.counters["searches/s"] = benchmark::Counter(double(searches), benchmark::Counter::kIsRate);
+    state.counters["nodes/s"] = benchmark::Counter(double(expanded), benchmark::Counter::kIsRate);
+    state.counters["nodes/search"] = benchmark::Counter(double(expanded) / double(searches ? searches : 1));
+}
+
 // Registers both searches on every workload, side by side. The reference is
 // quadratic in the cells it touches: on the larger maps it runs exactly one
 // round over the pairs (one search between the far corners) instead of as
@@ -137,7 +165,7 @@ int register_benchmarks()
             for (const int pairs : {FAR_CORNERS, RANDOM_PAIRS}) {
                 const std::string name = "/size:" + std::to_string(size) + "/walls:" + std::to_string(walls) + "%/" +
                                          (pairs == FAR_CORNERS ? "far_corners" : "random_pairs");
-                benchmark::RegisterBenchmark(("GridSearch" + name).c_str(), search_bench<GridSearch>, size, walls, pairs)
+                benchmark::RegisterBenchmark(("GridSearch" + name).c_str(), method_bench, size, walls, pairs)
                     ->Unit(benchmark::kMicrosecond);
                 auto* reference =
                     benchmark::RegisterBenchmark(("LinkedListReference" + name).c_str(), search_bench<LinkedListAStar>, size, walls,

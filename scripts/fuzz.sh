@@ -28,10 +28,13 @@ while read -r target; do
   mkdir -p "$corpus"
   inputs=("$corpus" "$build/fuzz/seeds/$target")
   if [ -d "$root/fuzz/corpus/$target" ]; then inputs+=("$root/fuzz/corpus/$target"); fi
+  # A target's own dictionary (fuzz/<target>.dict), else the JSON one.
+  dict="$root/fuzz/$target.dict"
+  [ -f "$dict" ] || dict="$root/fuzz/json.dict"
   echo "== $target: ${seconds} s"
   # The readers narrate every refusal on standard output: closed (-close_fd_mask=1).
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1 \
-         -dict="$root/fuzz/json.dict" -artifact_prefix="$build/artifacts/$target-" "${inputs[@]}"; then
+         -dict="$dict" -artifact_prefix="$build/artifacts/$target-" "${inputs[@]}"; then
     failed+=("$target")
   else
     passed=$((passed + 1))

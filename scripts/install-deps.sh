@@ -7,13 +7,15 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libglm-dev
-  libsdl2-dev libepoxy-dev
+  libsdl2-dev libx11-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev libtinyobjloader-dev
   # librtmidi-dev pulls JACK1's headers unless JACK2's are named with it.
   librtmidi-dev libjack-jackd2-dev jackd2 fluidsynth fluid-soundfont-gm
   xvfb xauth xdotool x11-apps libgl1-mesa-dri openbox
   python3
+  # tools/path_tests/plot_search_times.py draws the benchmark maps' search times.
+  python3-matplotlib
   # The file readers' fuzz targets (scripts/fuzz.sh): clang with libFuzzer and
   # the sanitizer run-times; llvm brings llvm-symbolizer for readable reports.
   clang libclang-rt-14-dev llvm

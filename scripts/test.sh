@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test; compiles the benchmarks in Release so they cannot rot; then
-# fuzzes each file reader for a short, fixed time.
+# fuzzes each file reader for a short, fixed time and soaks the program for a
+# minute (scripts/soak.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -16,3 +17,6 @@ cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$root/build/bench" -j"$jobs" --target tessaly_bench
 
 "$root/scripts/fuzz.sh"
+
+# A minute of random use of the program under the sanitizers (77: skipped).
+"$root/scripts/soak.sh" 1 || [ $? -eq 77 ]

@@ -2,7 +2,7 @@
 
 #include "agents/agent.h"
 #include "analysis/facing.h"
-#include "analysis/sight_grid.h"
+#include "analysis/current_sight_grid.h"
 #include "world/terrain.h"
 
 void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
@@ -14,7 +14,7 @@ void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
         return;
     }
     const glm::vec2 facing = facing_direction(agent);
-    const SightGrid grid(map);
+    const SightGrid& grid = current_sight_grid();
     SightFrom sight(grid, from.row, from.col);
     for (int32_t row = grid.get_row_count() - 1; row >= 0; --row) {
         for (int32_t col = 0; col < grid.get_column_count(); ++col) {

@@ -10,7 +10,7 @@
 #include "analysis/facing.h"
 #include "analysis/line_of_sight.h"
 #include "analysis/propagation.h"
-#include "analysis/sight_grid.h"
+#include "analysis/current_sight_grid.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -123,7 +123,7 @@ bool EnemyAgent::think()
 void EnemyAgent::mark_vision(CellLayer<float>& layer, float fov_degrees, float distance_in_cells, float mark)
 {
     const Terrain& map = *terrain;
-    const SightGrid grid(map);
+    const SightGrid& grid = current_sight_grid();
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
     for (int32_t row = 0; row < rows; ++row) {
@@ -144,12 +144,13 @@ void EnemyAgent::mark_vision(CellLayer<float>& layer, float fov_degrees, float d
     SightFrom sight(grid, from.row, from.col);
     for (int32_t row = rows - 1; row >= 0; --row) {
         for (int32_t col = 0; col < cols; ++col) {
-            if (grid.is_blocked(row, col) || !sight.sees(row, col)) {
+            if (grid.is_blocked(row, col)) {
                 continue;
             }
             const glm::vec3 centre = map.cell_to_world(row, col);
             const glm::vec2 to_cell = unit_in_ground_plane(centre.x - position.x, centre.z - position.z);
-            if (distance_3d(position, centre) < radius || to_cell.x * facing.x + to_cell.y * facing.y > half) {
+            const bool in_view = distance_3d(position, centre) < radius || to_cell.x * facing.x + to_cell.y * facing.y > half;
+            if (in_view && sight.sees(row, col)) {
                 layer.set_value(row, col, mark);
             }
         }

@@ -6,12 +6,32 @@
 
 #include "agents/agent.h"
 #include "analysis/analysis_events.h"
-#include "analysis/sight_grid.h"
+#include "analysis/current_sight_grid.h"
 #include "world/terrain.h"
+
+namespace {
+
+// is_beside_visible_cell's rule: `counts(row, col)` for a neighbour on the
+// map and open, `visible(row, col)` for one that counts.
+template <class Counts, class Visible>
+bool beside_visible(Counts&& counts, Visible&& visible, int32_t row, int32_t col)
+{
+    const bool up = counts(row + 1, col);
+    const bool right = counts(row, col + 1);
+    const bool down = counts(row - 1, col);
+    const bool left = counts(row, col - 1);
+    return (up && visible(row + 1, col)) || (right && visible(row, col + 1)) || (down && visible(row - 1, col)) ||
+           (left && visible(row, col - 1)) || (up && right && counts(row + 1, col + 1) && visible(row + 1, col + 1)) ||
+           (down && right && counts(row - 1, col + 1) && visible(row - 1, col + 1)) ||
+           (down && left && counts(row - 1, col - 1) && visible(row - 1, col - 1)) ||
+           (up && left && counts(row + 1, col - 1) && visible(row + 1, col - 1));
+}
+
+} // namespace
 
 void compute_total_visibility(CellLayer<float>& layer)
 {
-    const SightGrid grid(*terrain);
+    const SightGrid& grid = current_sight_grid();
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
     std::vector<GridPos> open;
@@ -65,21 +85,31 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
         return;
     }
     run_within_analysis_events([&] {
-        const SightGrid grid(map);
+        const SightGrid& grid = current_sight_grid();
         SightFrom sight(grid, from.row, from.col);
         const int32_t rows = grid.get_row_count();
         const int32_t cols = grid.get_column_count();
+        // What the second pass reads of each cell, with a border of cells
+        // off the map: it changes only hidden cells, and only to 0.5, so the
+        // first pass's answers are all it needs.
+        enum : uint8_t { off_or_blocked, hidden, visible };
+        const size_t stride = size_t(cols) + 2;
+        std::vector<uint8_t> seen((size_t(rows) + 2) * stride, off_or_blocked);
+        auto at = [&](int32_t row, int32_t col) -> uint8_t& { return seen[size_t(row + 1) * stride + size_t(col + 1)]; };
         for (int32_t row = rows - 1; row >= 0; --row) {
             for (int32_t col = 0; col < cols; ++col) {
                 if (!grid.is_blocked(row, col)) {
-                    layer.set_value(row, col, sight.sees(row, col) ? 1.0f : 0.0f);
+                    const bool in_sight = sight.sees(row, col);
+                    layer.set_value(row, col, in_sight ? 1.0f : 0.0f);
+                    at(row, col) = in_sight ? visible : hidden;
                 }
             }
         }
+        auto counts = [&](int32_t r, int32_t c) { return at(r, c) != off_or_blocked; };
+        auto is_visible = [&](int32_t r, int32_t c) { return at(r, c) == visible; };
         for (int32_t row = rows - 1; row >= 0; --row) {
             for (int32_t col = 0; col < cols; ++col) {
-                if (!grid.is_blocked(row, col) && layer.get_value(row, col) != 1.0f &&
-                    is_beside_visible_cell(layer, row, col)) {
+                if (at(row, col) == hidden && beside_visible(counts, is_visible, row, col)) {
                     layer.set_value(row, col, 0.5f);
                 }
             }
@@ -90,16 +120,6 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
 bool is_beside_visible_cell(const CellLayer<float>& layer, int32_t row, int32_t col)
 {
     const Terrain& map = *terrain;
-    auto counts = [&](int32_t r, int32_t c) { return map.is_on_map(r, c) && !map.is_blocked(r, c); };
-    auto visible = [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; };
-
-    const bool up = counts(row + 1, col);
-    const bool right = counts(row, col + 1);
-    const bool down = counts(row - 1, col);
-    const bool left = counts(row, col - 1);
-    return (up && visible(row + 1, col)) || (right && visible(row, col + 1)) || (down && visible(row - 1, col)) ||
-           (left && visible(row, col - 1)) || (up && right && counts(row + 1, col + 1) && visible(row + 1, col + 1)) ||
-           (down && right && counts(row - 1, col + 1) && visible(row - 1, col + 1)) ||
-           (down && left && counts(row - 1, col - 1) && visible(row - 1, col - 1)) ||
-           (up && left && counts(row + 1, col - 1) && visible(row + 1, col - 1));
+    return beside_visible([&](int32_t r, int32_t c) { return map.is_on_map(r, c) && !map.is_blocked(r, c); },
+                          [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; }, row, col);
 }

@@ -104,3 +104,25 @@ inline double surely_clear_of_corners(double dx, double dz, double per_length)
 {
     return std::max(per_length * (std::fabs(dx) + std::fabs(dz)), 0.0002);
 }
+
+// The clearance for one direction only, from the segment's own length: with
+// it, corner_sides-style checks decide what the float test answers for this
+// segment (not its reverse) on maps of any size. For a corner E of a square
+// in the segment's rectangle, w = E - A has |w.x| <= |d.x| + h and |w.z| <=
+// |d.z| + h, so the float n = w.x * d.z - w.z * d.x (w, both products and
+// the difference rounded) lies within 3 * 2^-24 * (2 |d.x| |d.z| + h L) of
+// the exact one, L = |d.x| + |d.z|; an axis-aligned edge's q = d x e is one
+// rounded product of at most 2h L, and e itself may be rounded by 2^-24 of
+// 2h. All of that, with the rounding of the quotient at 1, stays below
+// 8 * 2^-24 * (L + 2h)^2. Corners that far off the line, all on one side, put
+// every edge's float u off [0, 1] or, for an edge |q| < 0.0001 in float,
+// keep |n| above the 0.0001 of the on-the-line case: the square misses. On
+// both sides, some edge is crossed at a float u inside [0, 1], its |q| is at
+// least twice the clearance, and its float t = (w / d) along one axis, off by
+// a few roundings only, is inside [0, 1] too when the crossing lies well
+// inside the segment (see SightGrid::surely_blocks): the square blocks.
+inline double one_way_corner_clearance(double dx, double dz, float h)
+{
+    const double reach = std::fabs(dx) + std::fabs(dz) + 2.0 * double(h);
+    return std::max(10.0 * 0x1p-24 * reach * reach, 0.0002);
+}

@@ -5,8 +5,20 @@
 
 BehaviorNode::~BehaviorNode()
 {
-    for (auto& child : children) {
-        child.reset();
+    // Trees are as deep as their files make them, so the subtree is taken
+    // apart with a list of pending nodes rather than by recursion: each node
+    // is destroyed after its children have been moved to the list, in the
+    // order the recursion would start them (pre-order, children in order).
+    std::vector<std::unique_ptr<BehaviorNode>> pending;
+    pending.reserve(children.size());
+    pending.insert(pending.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
+    children.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<BehaviorNode> node = std::move(pending.back());
+        pending.pop_back();
+        pending.insert(pending.end(), std::make_move_iterator(node->children.rbegin()),
+                       std::make_move_iterator(node->children.rend()));
+        node->children.clear();
     }
 }
 
@@ -81,4 +93,15 @@ bool BehaviorNode::has_children_or_fail()
 BehaviorNode* BehaviorNode::first_child_or_fail()
 {
     return has_children_or_fail() ? children.front().get() : nullptr;
+}
+
+void BehaviorNode::tick_first_child_as_own(float dt)
+{
+    BehaviorNode* child = first_child_or_fail();
+    if (!child) {
+        return;
+    }
+    child->tick(dt);
+    status = child->status;
+    result = child->result;
 }

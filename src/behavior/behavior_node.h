@@ -76,13 +76,9 @@ protected:
     BehaviorNode* first_child_or_fail();
     // True when there is a child; otherwise completes with FAILURE (reported once).
     bool has_children_or_fail();
-    // Takes over the child's status and result (decorators that pass their
-    // child's progress on as their own).
-    void adopt_progress_of(const BehaviorNode& child)
-    {
-        status = child.status;
-        result = child.result;
-    }
+    // Ticks the first child and takes over its status and result (the tail of
+    // decorators that pass their child's progress on as their own).
+    void tick_first_child_as_own(float dt);
 
     BehaviorAgent* agent = nullptr;
     NodeState status = READY;

@@ -1,12 +1,11 @@
 #include "behavior/behavior_tree_builder.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "behavior/behavior_agent.h"
-#include "behavior/node_prototypes.h"
 #include "behavior/tree_file_scanner.h"
 #include "engine/log.h"
+#include "files/folder_listing.h"
 #include "files/json_helpers.h"
 #include "files/serialization_system.h"
 
@@ -34,6 +33,21 @@ std::string read_whole(std::FILE* file)
 
 } // namespace
 
+TreeNodeRecord::~TreeNodeRecord()
+{
+    // Flattens the subtree into a list first so that no record's destructor
+    // finds children left to destroy.
+    std::vector<TreeNodeRecord> pending = std::move(children);
+    while (!pending.empty()) {
+        TreeNodeRecord record = std::move(pending.back());
+        pending.pop_back();
+        for (TreeNodeRecord& child : record.children) {
+            pending.push_back(std::move(child));
+        }
+        record.children.clear();
+    }
+}
+
 bool BehaviorTreeBuilder::initialize()
 {
     return initialize(serialization ? serialization->get_trees_path() : std::filesystem::path());
@@ -43,14 +57,7 @@ bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
 {
     log_line("    Initializing Behavior Tree Builder...");
 
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code status_error;
-        if (it->is_regular_file(status_error)) {
-            files.push_back(it->path());
-        }
-    }
+    const std::vector<std::filesystem::path> files = list_regular_files(folder, "Tree folder ", "Tree file ").files;
 
     if (files.size() != expected_file_count) {
         log_line("Expected to find " + std::to_string(expected_file_count) + " behavior tree files, but found " +
@@ -70,7 +77,8 @@ bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
         return false;
     }
 
-    trees.assign(expected_file_count, TreeRecord{});
+    trees.clear();
+    trees.resize(expected_file_count);
     reported_missing.fill(false);
     bool result = true;
     for (const auto& path : files) {
@@ -93,7 +101,8 @@ void BehaviorTreeBuilder::report(const std::string& message, const std::filesyst
 bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
 {
     if (trees.size() != expected_file_count) {
-        trees.assign(expected_file_count, TreeRecord{});
+        trees.clear();
+        trees.resize(expected_file_count);
     }
     const FileHandle file = open_text_file(path, OpenMode::READ);
     if (!file) {
@@ -121,7 +130,7 @@ bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
     tree.file_name = file_name_of(path);
     // Every file starts its own tree at depth 0, also when an earlier file
     // named the same tree.
-    tree.cursor = nullptr;
+    tree.cursor_path.clear();
 
     while (true) {
         const TreeFileScanner::NodeEntry entry = scanner.scan_node_entry();
@@ -139,54 +148,72 @@ bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
                    path, entry.line);
             break;
         }
-        if (!place_node(tree, *node_type, entry.depth, entry.line)) {
-            report("Node " + node_name_text + " at depth " + std::to_string(entry.depth) +
-                       " has no parent at depth " + std::to_string(int64_t(entry.depth) - 1) +
-                       " before it; the file is rejected",
-                   path, entry.line);
+        const Placement placement = place_node(tree, *node_type, entry.depth, entry.line);
+        if (placement != Placement::PLACED) {
+            if (placement == Placement::NO_PARENT) {
+                report("Node " + node_name_text + " at depth " + std::to_string(entry.depth) +
+                           " has no parent at depth " + std::to_string(int64_t(entry.depth) - 1) +
+                           " before it; the file is rejected",
+                       path, entry.line);
+            } else {
+                report("Node " + node_name_text + " at depth " + std::to_string(entry.depth) +
+                           " is deeper than the " + std::to_string(max_depth) +
+                           " levels below the root that a tree may have; the file is rejected",
+                       path, entry.line);
+            }
+            tree.cursor_path.clear();
             return false;
         }
     }
+    tree.cursor_path.clear();
     return true;
 }
 
-bool BehaviorTreeBuilder::place_node(TreeRecord& tree, NodeType type, int32_t depth, int line)
+BehaviorTreeBuilder::Placement BehaviorTreeBuilder::place_node(TreeRecord& tree, NodeType type, int32_t depth,
+                                                               int line)
 {
+    std::vector<TreeNodeRecord*>& path = tree.cursor_path;
     if (depth == 0) {
         tree.root.node_type = type;
         tree.root.line = line;
-        tree.cursor = &tree.root;
-        return true;
+        path.assign(1, &tree.root);
+        return Placement::PLACED;
     }
     // Before the root, below zero, or a level skipped: nothing to attach to.
-    if (!tree.cursor || depth < 0 || depth > tree.cursor->depth + 1) {
-        return false;
+    if (depth < 0 || static_cast<size_t>(depth) > path.size()) {
+        return Placement::NO_PARENT;
     }
-    TreeNodeRecord* parent = tree.cursor;
-    if (depth <= tree.cursor->depth) {
-        parent = &tree.root;
-        while (parent->depth != depth - 1) {
-            if (parent->children.empty()) {
-                return false;
-            }
-            parent = &parent->children.back();
-        }
+    if (depth > max_depth) {
+        return Placement::TOO_DEEP;
     }
-    parent->children.push_back(TreeNodeRecord{type, depth, {}, line});
-    tree.cursor = &parent->children.back();
-    return true;
+    // Appending may move the parent's children, but the records above the
+    // parent stay where they are, and those below it leave the path.
+    path.resize(static_cast<size_t>(depth));
+    TreeNodeRecord& parent = *path.back();
+    parent.children.emplace_back(type, depth, line);
+    path.push_back(&parent.children.back());
+    return Placement::PLACED;
 }
 
-std::unique_ptr<BehaviorNode> BehaviorTreeBuilder::instantiate(const TreeNodeRecord& record,
-                                                                BehaviorAgent& agent) const
+std::unique_ptr<BehaviorNode> instantiate_tree(const TreeNodeRecord& root, BehaviorAgent& agent)
 {
-    std::unique_ptr<BehaviorNode> node = node_prototypes()[static_cast<size_t>(record.node_type)]->clone();
-    node->set_names(node_name(record.node_type));
-    node->set_agent(&agent);
-    for (const TreeNodeRecord& child : record.children) {
-        node->add_child(instantiate(child, agent));
+    const auto make = [&](const TreeNodeRecord& record) {
+        std::unique_ptr<BehaviorNode> node = node_prototypes()[static_cast<size_t>(record.node_type)]->clone();
+        node->set_names(node_name(record.node_type));
+        node->set_agent(&agent);
+        return node;
+    };
+    std::unique_ptr<BehaviorNode> tree = make(root);
+    // Each entry's node has been made; its children are still to come.
+    std::vector<std::pair<const TreeNodeRecord*, BehaviorNode*>> pending{{&root, tree.get()}};
+    while (!pending.empty()) {
+        const auto [record, node] = pending.back();
+        pending.pop_back();
+        for (const TreeNodeRecord& child : record->children) {
+            pending.emplace_back(&child, &node->add_child(make(child)));
+        }
     }
-    return node;
+    return tree;
 }
 
 std::unique_ptr<BehaviorNode> BehaviorTreeBuilder::build_tree(BehaviorAgent& agent, TreeType type)
@@ -200,5 +227,5 @@ std::unique_ptr<BehaviorNode> BehaviorTreeBuilder::build_tree(BehaviorAgent& age
         }
         return nullptr;
     }
-    return instantiate(trees[index].root, agent);
+    return instantiate_tree(trees[index].root, agent);
 }

@@ -8,24 +8,36 @@
 #include <vector>
 
 #include "behavior/behavior_node.h"
+#include "behavior/node_types.h"
 #include "behavior/tree_lists.h"
 
 class BehaviorAgent;
 
-// One node of a tree description, as read from a tree file.
+// One node of a tree description, as read from a tree file. Tree files may
+// nest records arbitrarily deep, so nothing walks them by recursion: records
+// are destroyed by a loop and cannot be copied.
 struct TreeNodeRecord {
     NodeType node_type = NodeType::Invalid;
     int32_t depth = 0;
     std::vector<TreeNodeRecord> children;
     int line = 0; // the entry's line in its file; 0 for a fresh root
+
+    TreeNodeRecord() = default;
+    TreeNodeRecord(NodeType node_type, int32_t depth, int line) : node_type(node_type), depth(depth), line(line) {}
+    TreeNodeRecord(TreeNodeRecord&&) noexcept = default;
+    TreeNodeRecord& operator=(TreeNodeRecord&&) noexcept = default;
+    ~TreeNodeRecord();
 };
 
 // The description of one tree type.
 struct TreeRecord {
     TreeNodeRecord root;
-    TreeNodeRecord* cursor = nullptr; // the record added last while reading
-    std::string_view name;            // the tree list entry; empty until a file names it
-    std::string file_name;            // the file that named it last
+    // While reading: the root and, below it, the last record added at each
+    // depth down to the record added last (the cursor). A new node of depth d
+    // goes below entry d - 1.
+    std::vector<TreeNodeRecord*> cursor_path;
+    std::string_view name; // the tree list entry; empty until a file names it
+    std::string file_name; // the file that named it last
 };
 
 // Reads the tree folder into one description per tree type and builds each
@@ -34,9 +46,15 @@ class BehaviorTreeBuilder {
 public:
     static constexpr size_t expected_file_count = static_cast<size_t>(tree_type_count);
 
+    // The deepest level below the root a file may place a node on. Ticking
+    // goes down the tree one call per level (a few hundred bytes of stack
+    // each, at most about 300 in the sanitizer build), so deeper trees are
+    // refused when they are read rather than crash the program when they run.
+    static constexpr int32_t max_depth = 4000;
+
     // Reads the working folders' tree folder. False when it does not hold
     // exactly ten files or a file cannot be read, names no tree type, or
-    // places a node where the tree has no parent for it.
+    // places a node where the tree has no parent for it or deeper than max_depth.
     bool initialize();
     bool initialize(const std::filesystem::path& folder);
 
@@ -54,13 +72,17 @@ public:
 private:
     // Logs `message` and the line naming the file and line at fault.
     void report(const std::string& message, const std::filesystem::path& path, int line);
-    bool place_node(TreeRecord& tree, NodeType type, int32_t depth, int line);
-    std::unique_ptr<BehaviorNode> instantiate(const TreeNodeRecord& record, BehaviorAgent& agent) const;
+    enum class Placement { PLACED, NO_PARENT, TOO_DEEP };
+    Placement place_node(TreeRecord& tree, NodeType type, int32_t depth, int line);
 
     std::vector<TreeRecord> trees;
     std::array<bool, tree_type_count> reported_missing{};
     int problems = 0;
 };
+
+// A new tree for `agent` with the shape of `root`, made of clones of the node
+// prototypes, each named after its node type.
+std::unique_ptr<BehaviorNode> instantiate_tree(const TreeNodeRecord& root, BehaviorAgent& agent);
 
 // Present only while Project One runs; behavior agents can be created only then.
 extern std::unique_ptr<BehaviorTreeBuilder> behavior_tree_builder;

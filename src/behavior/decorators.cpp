@@ -14,12 +14,7 @@ void D_Delay::on_update(float dt)
     if (remaining >= 0.0f) {
         return;
     }
-    BehaviorNode* child = first_child_or_fail();
-    if (!child) {
-        return;
-    }
-    child->tick(dt);
-    adopt_progress_of(*child);
+    tick_first_child_as_own(dt);
 }
 
 void D_InvertedRepeater::on_update(float dt)

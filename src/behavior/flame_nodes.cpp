@@ -28,12 +28,7 @@ void D_FlameSetup::on_update(float dt)
     agent->mark_transform_dirty();
     board.set_value(board_keys::seconds_until_full_flame_size, t);
 
-    BehaviorNode* child = first_child_or_fail();
-    if (!child) {
-        return;
-    }
-    child->tick(dt);
-    adopt_progress_of(*child);
+    tick_first_child_as_own(dt);
 }
 
 void L_GetCurrentFlameCount::on_update(float)

@@ -42,12 +42,7 @@ void D_PlantSetup::on_update(float dt)
     if (dried_out) {
         return;
     }
-    BehaviorNode* child = first_child_or_fail();
-    if (!child) {
-        return;
-    }
-    child->tick(dt);
-    adopt_progress_of(*child);
+    tick_first_child_as_own(dt);
 }
 
 void L_GetCurrentPlantCount::on_update(float)

@@ -1,6 +1,8 @@
 #include "behavior/tree_folder_check.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "behavior/behavior_tree_builder.h"
 #include "engine/log.h"
@@ -12,35 +14,63 @@ std::string where(const TreeRecord& tree, const TreeNodeRecord& node)
     return "    in " + tree.file_name + ", line " + std::to_string(node.line);
 }
 
-int outline_node(const TreeRecord& tree, const TreeNodeRecord& node, int level)
-{
-    const std::string name(node_name(node.node_type));
-    log_line(std::string(size_t(level) * 2 + 2, ' ') + name);
+// Deeper levels are drawn at this indentation with their depth in front, so
+// no line is longer than a few dozen characters however deep the tree is.
+constexpr int max_indented_level = 20;
 
-    int problems = 0;
-    auto report = [&](const std::string& message) {
-        ++problems;
-        log_line("Problem: " + message);
-        log_line(where(tree, node));
-    };
+void outline_line(const std::string& name, int level)
+{
+    if (level <= max_indented_level) {
+        log_line(std::string(size_t(level) * 2 + 2, ' ') + name);
+    } else {
+        log_line(std::string(size_t(max_indented_level) * 2 + 2, ' ') + "[depth " + std::to_string(level) + "] " +
+                 name);
+    }
+}
+
+// What is wrong with the node's number of children, or nothing.
+std::string shape_problem(const TreeNodeRecord& node, const std::string& name)
+{
     const size_t count = node.children.size();
     switch (node_kind(node.node_type)) {
     case NodeKind::COMPOSITE:
     case NodeKind::DECORATOR:
         if (count == 0) {
-            report(name + " has no child; it fails whenever it runs");
-        } else if (node_kind(node.node_type) == NodeKind::DECORATOR && count > 1) {
-            report(name + " runs only its first child; the other " + std::to_string(count - 1) + " never run");
+            return name + " has no child; it fails whenever it runs";
         }
-        break;
+        if (node_kind(node.node_type) == NodeKind::DECORATOR && count > 1) {
+            return name + " runs only its first child; the other " + std::to_string(count - 1) + " never run";
+        }
+        return {};
     case NodeKind::LEAF:
         if (count > 0) {
-            report(name + " is a leaf; its " + std::to_string(count) + " children never run");
+            return name + " is a leaf; its " + std::to_string(count) + " children never run";
         }
-        break;
+        return {};
     }
-    for (const TreeNodeRecord& child : node.children) {
-        problems += outline_node(tree, child, level + 1);
+    return {};
+}
+
+// Outlines one tree in file order, each node followed by its problem if it
+// has one. Walks with a list of pending nodes: trees are as deep as their files.
+int outline_tree(const TreeRecord& tree)
+{
+    int problems = 0;
+    std::vector<std::pair<const TreeNodeRecord*, int>> pending{{&tree.root, 0}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        const std::string name(node_name(node->node_type));
+        outline_line(name, level);
+        const std::string problem = shape_problem(*node, name);
+        if (!problem.empty()) {
+            ++problems;
+            log_line("Problem: " + problem);
+            log_line(where(tree, *node));
+        }
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+            pending.emplace_back(&*child, level + 1);
+        }
     }
     return problems;
 }
@@ -61,7 +91,7 @@ int outline_trees(const BehaviorTreeBuilder& builder)
             continue;
         }
         log_line(name + " (" + tree.file_name + ")");
-        problems += outline_node(tree, tree.root, 0);
+        problems += outline_tree(tree);
     }
     return problems;
 }

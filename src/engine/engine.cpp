@@ -19,6 +19,10 @@ Engine::Engine(const Counter& counter)
 void Engine::tick()
 {
     if (running) {
+        // The time keys are read before the plan, since the project that
+        // would dispatch them does not update while paused.
+        input.dispatch_control_keys();
+        const TimeControl::Plan plan = time_control.take_plan();
         timer.tick([this] {
             delta_time = static_cast<float>(static_cast<double>(timer.get_elapsed_ticks()) * 1e-7);
             if (pre_update) {
@@ -27,9 +31,15 @@ void Engine::tick()
             if (current_project) {
                 current_project->update();
             }
-        });
+        }, plan.updates, plan.divisor);
+        if (plan.updates == 0 && idle_tick) {
+            idle_tick();
+        }
     }
 
+    if (renderer) {
+        renderer->set_status_line(time_control.status_text());
+    }
     if (timer.get_frame_count() != 0 && rendering && renderer) {
         renderer->render(frame_scene && current_project ? frame_scene : current_project.get());
     }
@@ -108,4 +118,24 @@ bool Engine::switch_project()
     input.reset();
     event_hub.clear_subscriptions();
     return current_project->initialize() && current_project->finalize();
+}
+
+void install_time_and_view_keys()
+{
+    const auto on_time_control = [](void (TimeControl::*change)()) {
+        return [change] {
+            if (engine) {
+                (engine->get_time_control().*change)();
+            }
+        };
+    };
+    input.set_control_key(KEY_P, on_time_control(&TimeControl::toggle_pause));
+    input.set_control_key(KEY_PERIOD, on_time_control(&TimeControl::request_step));
+    input.set_control_key(KEY_LEFT_BRACKET, on_time_control(&TimeControl::slower));
+    input.set_control_key(KEY_RIGHT_BRACKET, on_time_control(&TimeControl::faster));
+    input.set_control_key(KEY_HOME, [] {
+        if (renderer) {
+            renderer->get_view_adjustment().reset();
+        }
+    });
 }

@@ -8,6 +8,7 @@
 #include "engine/counter.h"
 #include "engine/project.h"
 #include "engine/step_timer.h"
+#include "engine/time_control.h"
 
 // Length of the update being performed, in seconds; written only by Engine::tick.
 extern float delta_time;
@@ -62,6 +63,11 @@ public:
     void set_frame_scene(DrawnScene* scene) { frame_scene = scene; }
     // Runs before every project update (the music sequencer's step).
     void set_pre_update(std::function<void()> step) { pre_update = std::move(step); }
+    // Runs in every running tick that performs no update (paused).
+    void set_idle_tick(std::function<void()> step) { idle_tick = std::move(step); }
+
+    TimeControl& get_time_control() { return time_control; }
+    const TimeControl& get_time_control() const { return time_control; }
 
 private:
     StepTimer timer;
@@ -78,6 +84,12 @@ private:
     QuitPoster quit_poster;
     std::function<void()> pre_update;
     DrawnScene* frame_scene = nullptr;
+    std::function<void()> idle_tick;
+    TimeControl time_control;
 };
+
+// Binds the time and view keys (P, period, brackets, Home) as control keys of
+// the input system: they work while paused and survive project switches.
+void install_time_and_view_keys();
 
 extern std::unique_ptr<Engine> engine;

@@ -47,17 +47,23 @@ void deliver(InputTarget& target, bool keyboard, int index, bool press)
 
 // While the interface claims the device, the press or release goes to its
 // captured element, else the hovered one, else nobody; otherwise to the bindings.
+void InputSystem::log_event(bool keyboard, int index, bool press, bool to_interface) const
+{
+    if (!logging) {
+        return;
+    }
+    std::string line = std::string("Input: ") + (keyboard ? "key " : "mouse ") + std::to_string(index) +
+                       (press ? " pressed" : " released");
+    if (!keyboard && press) {
+        line += " at (" + std::to_string(cursor.x) + ", " + std::to_string(cursor.y) + ")";
+    }
+    log_line(to_interface ? line + " over the interface" : line);
+}
+
 void InputSystem::route(bool keyboard, int index, bool press)
 {
     const bool to_interface = router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui());
-    if (logging) {
-        std::string line = std::string("Input: ") + (keyboard ? "key " : "mouse ") + std::to_string(index) +
-                           (press ? " pressed" : " released");
-        if (!keyboard && press) {
-            line += " at (" + std::to_string(cursor.x) + ", " + std::to_string(cursor.y) + ")";
-        }
-        log_line(to_interface ? line + " over the interface" : line);
-    }
+    log_event(keyboard, index, press, to_interface);
     if (interceptor && interceptor(keyboard, index, press, to_interface)) {
         return;
     }
@@ -87,20 +93,43 @@ void InputSystem::route_button(int button, bool press)
 
 void InputSystem::dispatch_keys()
 {
+    dispatch_queued_keys(false);
+}
+
+void InputSystem::dispatch_control_keys()
+{
+    dispatch_queued_keys(true);
+}
+
+void InputSystem::dispatch_queued_keys(bool control_only)
+{
+    std::deque<QueuedEvent> kept;
     while (!key_queue.empty()) {
         const QueuedEvent event = key_queue.front();
         key_queue.pop_front();
-        if (event.down) {
-            if (key_states[event.index] == 1) {
-                continue; // auto-repeat
-            }
-            route_key(event.index, true);
-            key_states[event.index] = 1;
-        } else if (key_states[event.index] == 1) {
-            route_key(event.index, false);
-            key_states[event.index] = 0;
+        const bool control = is_control_key(event.index);
+        if (control_only && !control) {
+            kept.push_back(event);
+            continue;
         }
+        const bool down = key_states[event.index] == 1;
+        if (event.down == down) {
+            continue; // auto-repeat, or a release of a key that is up
+        }
+        if (!control) {
+            route_key(event.index, event.down);
+        } else {
+            log_event(true, event.index, event.down, false);
+            if (event.down) {
+                Callback callback = control_keys[event.index];
+                callback();
+            }
+        }
+        key_states[event.index] = event.down ? 1 : 0;
     }
+    // Events that arrived while a control key's callback ran stay behind the kept ones.
+    kept.insert(kept.end(), key_queue.begin(), key_queue.end());
+    key_queue = std::move(kept);
 }
 
 void InputSystem::poll_and_dispatch_mouse()
@@ -144,6 +173,16 @@ void InputSystem::bind_mouse_button(int button, Trigger trigger, Callback callba
     button_bindings.at(static_cast<size_t>(button)).add(trigger, std::move(callback));
 }
 
+void InputSystem::set_control_key(int key, Callback on_press)
+{
+    control_keys.at(static_cast<size_t>(key)) = std::move(on_press);
+}
+
+void InputSystem::clear_control_keys()
+{
+    control_keys.fill(nullptr);
+}
+
 bool InputSystem::is_key_down(int key) const
 {
     return key >= 0 && key < KEY_COUNT && key_states[key] == 1;
@@ -159,7 +198,7 @@ void InputSystem::release_all()
     key_queue.clear();
     mouse_queue.clear();
     for (int key = 0; key < KEY_COUNT; ++key) {
-        if (key_states[key] == 1) {
+        if (key_states[key] == 1 && !is_control_key(key)) {
             route_key(key, false);
         }
     }

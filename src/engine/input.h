@@ -36,6 +36,9 @@ public:
     bool has_focus() const { return focus; }
 
     void dispatch_keys();
+    // Dispatches the queued events of control keys only, leaving the others
+    // queued in their order; the engine calls it before every update.
+    void dispatch_control_keys();
     void poll_and_dispatch_mouse();
 
     void bind_key(int key, Trigger trigger, Callback callback);
@@ -46,7 +49,13 @@ public:
     bool is_button_down(int button) const;
 
     void release_all();
+    // Empties the queues, states and the project's bindings; control keys stay.
     void reset();
+
+    // A control key belongs to the program, not to a project: its presses
+    // call `on_press` and never reach the interface or the bindings.
+    void set_control_key(int key, Callback on_press);
+    void clear_control_keys();
 
     void set_router(InputRouter* router_) { router = router_; }
     InputRouter* get_router() const { return router; }
@@ -71,6 +80,9 @@ private:
         bool down;
     };
 
+    void dispatch_queued_keys(bool control_only);
+    bool is_control_key(int key) const { return static_cast<bool>(control_keys[key]); }
+    void log_event(bool keyboard, int index, bool press, bool to_interface) const;
     void route(bool keyboard, int index, bool press);
     void route_key(int key, bool press);
     void route_button(int button, bool press);
@@ -86,6 +98,7 @@ private:
     bool focus = true;
     std::array<Bindings, KEY_COUNT> key_bindings;
     std::array<Bindings, MOUSE_BUTTON_COUNT> button_bindings;
+    std::array<Callback, KEY_COUNT> control_keys;
 
     InputRouter* router = nullptr;
     PointerSource* pointer = nullptr;

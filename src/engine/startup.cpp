@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/input.h"
 #include "engine/main_loop.h"
 #include "engine/random.h"
 #include "rendering/renderer.h"
@@ -55,6 +56,7 @@ std::optional<int> start_program(StartupSteps& steps)
     }
 
     engine = std::make_unique<Engine>(steps.counter ? *steps.counter : system_counter());
+    install_time_and_view_keys();
     seed_random_generator();
 
     renderer = steps.create_renderer ? steps.create_renderer() : nullptr;

@@ -13,7 +13,7 @@ StepTimer::StepTimer(const Counter& counter_)
     max_delta = counter_frequency / 10;
 }
 
-void StepTimer::measure()
+uint64_t StepTimer::measure()
 {
     const uint64_t now = counter.now();
     uint64_t delta = now - last_counter;
@@ -23,18 +23,23 @@ void StepTimer::measure()
     if (delta > max_delta) {
         delta = max_delta;
     }
-    delta = delta * ticks_per_second / counter_frequency;
+    frame_ticks = delta * ticks_per_second / counter_frequency;
+    return frame_ticks;
+}
 
+void StepTimer::begin_update(uint64_t delta)
+{
     elapsed_ticks = delta;
     total_ticks += delta;
     left_over_ticks = 0;
     frame_count += 1;
 }
 
-void StepTimer::count_frame()
+void StepTimer::count_frame(bool updated)
 {
-    // Variable-step mode: every tick performs exactly one update.
-    frames_this_second += 1;
+    if (updated) {
+        frames_this_second += 1;
+    }
     if (second_counter >= counter_frequency) {
         frames_per_second = frames_this_second;
         frames_this_second = 0;

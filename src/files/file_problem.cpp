@@ -1,7 +1,6 @@
 #include "files/file_problem.h"
 
-#include <cerrno>
-#include <cstdio>
+#include "rendering/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +20,10 @@ std::string read_problem(const fs::path& path)
     if (error) {
         return describe_file_error(path, error);
     }
-    if (!fs::is_regular_file(status)) {
-        return "it is not a regular file";
+    OpenProblem problem;
+    if (!open_regular_file(path, problem)) {
+        return problem.error != 0 ? describe_file_error(path, std::error_code(problem.error, std::generic_category()))
+                                  : problem.reason;
     }
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) {
-        return describe_file_error(path, std::error_code(errno, std::generic_category()));
-    }
-    std::fclose(file);
     return {};
 }

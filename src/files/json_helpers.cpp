@@ -39,7 +39,16 @@ bool report_wrong_type(std::string_view label, std::string_view name, std::strin
 
 FileHandle open_text_file(const std::filesystem::path& path, OpenMode mode)
 {
-    FileHandle file(std::fopen(path.c_str(), mode == OpenMode::READ ? "r" : "w"));
+    if (mode == OpenMode::READ) {
+        OpenProblem problem;
+        FileHandle file = open_regular_file(path, problem);
+        if (!file) {
+            log_line("Error opening file " + path.string() + ": " +
+                     (problem.error != 0 ? std::to_string(problem.error) : problem.reason));
+        }
+        return file;
+    }
+    FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
         const int error = errno;
         log_line("Error opening file " + path.string() + ": " + std::to_string(error));

@@ -8,14 +8,13 @@
 
 #include <rapidjson/document.h>
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+#include "rendering/regular_file.h"
 
 enum class OpenMode { READ, WRITE };
 
-// Opens a text file; on failure logs "Error opening file <path>: <errno>" and returns null.
+// Opens a text file, for reading only when it is a regular file (see
+// open_regular_file). On failure logs "Error opening file <path>: <errno>", or
+// "... <path>: it is a directory, not a regular file" and the like, and returns null.
 FileHandle open_text_file(const std::filesystem::path& path, OpenMode mode);
 
 // Writes `text` as the whole file; false after logging why ("Error opening

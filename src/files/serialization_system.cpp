@@ -1,6 +1,10 @@
 #include "files/serialization_system.h"
 
+#include <array>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "engine/log.h"
 #include "files/file_problem.h"
@@ -10,6 +14,24 @@ namespace fs = std::filesystem;
 std::unique_ptr<SerializationSystem> serialization;
 
 namespace {
+
+constexpr std::string_view trees_folder = "Source/Student/Project_1/Trees";
+// Probed in this order.
+constexpr std::array<std::string_view, 4> required_folders{"Maps", "Tests", "Assets", trees_folder};
+
+// "A", "A and B", "A, B and C" (with `last` for "and").
+template <class Names>
+std::string join_names(const Names& names, std::string_view last)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == names.size() ? " " + std::string(last) + " " : ", ";
+        }
+        text += names[i];
+    }
+    return text;
+}
 
 // Whether `path` exists; a failure other than absence is logged and sets `error`.
 bool probe(const fs::path& path, std::error_code& error)
@@ -48,36 +70,49 @@ bool SerializationSystem::initialize_from(const fs::path& start_folder)
         file_system_error = true;
         return false;
     }
+    // The nearest folder holding some of the four, and what it lacks, for the
+    // message when no folder holds them all.
+    const fs::path start = candidate;
+    fs::path partial;
+    std::vector<std::string_view> partial_lacks;
     while (candidate != candidate.root_path() && !candidate.empty()) {
-        const fs::path candidate_maps = candidate / "Maps";
-        const fs::path candidate_tests = candidate / "Tests";
-        const fs::path candidate_assets = candidate / "Assets";
         const fs::path candidate_output = candidate / "Output";
-        const fs::path candidate_trees = candidate / "Source" / "Student" / "Project_1" / "Trees";
+        const fs::path candidate_trees = candidate / trees_folder;
 
         // All four must sit in the same folder. A probe that fails for another
         // reason than absence (a link loop, no permission) ends the search.
-        bool all_found = true;
-        for (const fs::path* path : {&candidate_maps, &candidate_tests, &candidate_assets, &candidate_trees}) {
-            all_found = probe(*path, error);
+        std::vector<std::string_view> lacks;
+        for (const std::string_view name : required_folders) {
+            const bool found = probe(candidate / name, error);
             if (error) {
                 file_system_error = true;
                 return false;
             }
-            if (!all_found) {
-                break;
+            if (!found) {
+                lacks.push_back(name);
             }
         }
-        if (all_found) {
+        if (lacks.empty()) {
             root = candidate;
-            maps = candidate_maps;
-            tests = candidate_tests;
-            assets = candidate_assets;
+            maps = candidate / "Maps";
+            tests = candidate / "Tests";
+            assets = candidate / "Assets";
             output = candidate_output;
             trees = candidate_trees;
             return make_output_folder();
         }
+        if (partial.empty() && lacks.size() < required_folders.size()) {
+            partial = candidate;
+            partial_lacks = std::move(lacks);
+        }
         candidate = candidate.parent_path();
+    }
+    if (partial.empty()) {
+        log_line("Working folders not found: no folder from " + start.string() + " up holds " +
+                 join_names(required_folders, "or"));
+    } else {
+        log_line("Working folders not found: " + partial.string() + " lacks " + join_names(partial_lacks, "and") +
+                 " (Maps, Tests, Assets and " + std::string(trees_folder) + " must all be in one folder)");
     }
     return false;
 }

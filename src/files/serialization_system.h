@@ -7,10 +7,11 @@
 // creates Output there when it is missing.
 class SerializationSystem {
 public:
-    // Searches from the current directory; false when no folder up to the file
-    // system root qualifies, or after one line naming the path and the reason
-    // when the file system fails (a link loop, no permission, Output that
-    // cannot be created).
+    // Searches from the current directory; false after one line naming what is
+    // missing when no folder up to the file system root qualifies (the nearest
+    // folder holding some of the four and the ones it lacks), or naming the
+    // path and the reason when the file system fails (a link loop, no
+    // permission, Output that cannot be created).
     bool initialize();
     bool initialize_from(const std::filesystem::path& start_folder);
     // The last search failed on a file-system error rather than finding nothing.

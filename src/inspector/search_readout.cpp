@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "pathfinding/astar_pather.h"
-#include "pathfinding/path_query.h"
+#include "pathfinding/search_method.h"
 
 namespace {
 
@@ -20,19 +20,17 @@ SearchReadout read_search(const AStarPather& pather, GridPos cell)
 {
     SearchReadout out;
     out.cell = cell;
-    const int32_t method = pather.get_running_method();
-    const GridSearch& search = pather.get_search();
-    // Goal Bounding runs a search of its own; only A*'s records are kept here.
-    out.has_record = method == method_index("A*") && search.has_searched();
+    const SearchMethod* method = pather.get_method(pather.get_running_method());
+    out.has_record = method && method->has_node_records();
     if (!out.has_record) {
         return out;
     }
-    out.node = search.record_of(cell);
-    if (const auto goal = search.record_of(pather.get_goal_cell()); goal && !goal->open) {
+    out.node = method->node_record(cell);
+    if (const auto goal = method->node_record(pather.get_goal_cell()); goal && !goal->open) {
         out.path_cost = goal->given;
     }
     out.path_length = pather.get_grid_path().size();
-    out.expanded = search.expanded_count();
+    out.expanded = method->work_count();
     return out;
 }
 
@@ -59,7 +57,7 @@ Inspection inspect_search(const std::optional<SearchReadout>& readout)
     } else if (!readout->has_record) {
         cell.rows.push_back({.text = "[" + std::to_string(readout->cell.row) + ", " +
                                      std::to_string(readout->cell.col) + "]"});
-        cell.rows.push_back({.text = "No A* search yet."});
+        cell.rows.push_back({.text = "No per-cell records from this search."});
     } else {
         const SearchReadout& r = *readout;
         cell.rows.push_back({.text = "[" + std::to_string(r.cell.row) + ", " + std::to_string(r.cell.col) + "]"});

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "inspector/inspection.h"
-#include "pathfinding/grid_search.h"
+#include "pathfinding/search_node_record.h"
 #include "world/grid_pos.h"
 
 class AStarPather;
@@ -11,9 +11,9 @@ class AStarPather;
 // The last search as the inspector reads it: one cell's record, and the
 // path's cost, length and expansions.
 struct SearchReadout {
-    bool has_record = false; // an A* search ran (the other methods keep no such records here)
+    bool has_record = false; // the last search keeps per-cell records (A*, Goal Bounding)
     GridPos cell;
-    std::optional<GridSearch::NodeRecord> node; // none: the search never listed the cell
+    std::optional<SearchNodeRecord> node; // none: the search never listed the cell
     std::optional<float> path_cost;             // the goal's given cost once it was reached
     size_t path_length = 0;                     // cells of the last finished path
     uint64_t expanded = 0;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/log.h"
-#include "music/line_generation.h"
 #include "music/midi_sequencer.h"
 #include "music/pattern_choice.h"
 
@@ -18,6 +17,11 @@ MusicGenerator::MusicGenerator()
 MusicGenerator::MusicGenerator(MusicLibrary library)
     : events(std::move(library))
 {
+    for (const int channel : {0, 1}) {
+        for (int v = 0; v < kMusicVariants; ++v) {
+            lines[channel][v] = LineSource(events[channel], v);
+        }
+    }
 }
 
 void MusicGenerator::Update()
@@ -42,7 +46,7 @@ void MusicGenerator::Update()
         context.push_back(sequencer.CurrentEvent(channel));
         const std::vector<NoteEvent> queued = sequencer.QueuedEvents(channel);
         context.insert(context.end(), queued.begin(), queued.end());
-        sequencer.Enqueue(GenerateLine(std::move(context), channel, variant, pattern, events[channel]));
+        sequencer.Enqueue(lines[channel][variant].Generate(context, channel, pattern, DrawWeight));
     }
     for (const int channel : {9, 2, 3}) {
         sequencer.Enqueue(events[channel][variant][pattern]);

@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 
+#include "music/line_generation.h"
 #include "music/ngram_file.h"
 
 // Makes the music pattern by pattern: when every channel of the sequencer has
@@ -19,7 +20,11 @@ public:
     std::array<int, 5> patternHistory{-1, -1, -1, -1, -1};
     // 1 while the agent stands on the exit cell.
     int variant = 0;
-    MusicLibrary events;
+    const MusicLibrary events;
+
+private:
+    // The synth's and the bass's material (channels 0 and 1), by variant.
+    std::array<std::array<LineSource, kMusicVariants>, 2> lines;
 };
 
 // The process-wide generator; tests install their own before first use.

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,17 +25,18 @@ struct NgramParse {
 
 // Reads n-gram text: the variant count, then per variant the pattern count,
 // then per pattern the event count and per event the pair count, the duration
-// and the (note, velocity) pairs, all whitespace-separated decimal integers.
-// Every event gets `channel`. Reading stops at the first value that is not a
-// number (or the end of the text), keeping the events completed before it.
-// More than 2 variants or 4 patterns, or a note or velocity outside 0 to 127,
-// makes the whole text unusable.
-NgramParse ParseNgrams(std::istream& text, uint8_t channel);
+// and the (note, velocity) pairs, all whitespace-separated decimal integers
+// (a leading UTF-8 byte-order mark is skipped). Every event gets `channel`.
+// Text that breaks these rules is unusable as a whole: empty text, text that
+// ends before the counts are met, a value that is not a whole number in range,
+// a negative count, more than 2 variants or 4 patterns, or a note or velocity
+// outside 0 to 127. Values after the last pattern are not read.
 NgramParse ParseNgrams(std::string_view text, uint8_t channel);
 
-// Reads one n-gram file. A file that cannot be opened or is unusable gives
-// empty patterns and one line on standard error starting
-// "Failed to properly load: " and the path.
+// Reads one n-gram file (a regular file only). A file that is missing, cannot
+// be read or is unusable gives empty patterns and one line on standard error:
+// "Failed to properly load: " and the path, followed by the reason in
+// parentheses unless the file is simply missing.
 ChannelEvents LoadNgramFile(const std::filesystem::path& path, uint8_t channel);
 
 struct NgramSource {

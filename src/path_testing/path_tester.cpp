@@ -75,13 +75,7 @@ bool PathTester::initialize(const fs::path& tests_folder, const fs::path& output
     for (const fs::path& file : listing.files) {
         // Exactly "Speed.txt"; any other spelling is a test file like the rest.
         if (file.filename().string() == speed_file_name) {
-            speed_file_path = file;
-            if (!read_speed_file(file, speed_pairs)) {
-                rejected_files.push_back(file);
-                const std::string reason = read_problem(file);
-                speed_file_problem = reason.empty() ? "Speed.txt is not a valid list of speed pairs"
-                                                    : "Speed.txt cannot be read: " + reason;
-            }
+            load_speed_file(file);
             continue;
         }
         TestFile test_file;
@@ -91,9 +85,27 @@ bool PathTester::initialize(const fs::path& tests_folder, const fs::path& output
             rejected_files.push_back(file);
         }
     }
+    // The listing leaves out what is not a file; a "Speed.txt" of that kind
+    // (a folder, a named pipe) is still the speed test's file, and unusable.
+    std::error_code ignored;
+    const fs::path speed_entry = tests_folder / speed_file_name;
+    if (speed_file_path.empty() && fs::exists(fs::symlink_status(speed_entry, ignored))) {
+        load_speed_file(speed_entry);
+    }
 
     listen_for_requests(true);
     return !test_files.empty();
+}
+
+void PathTester::load_speed_file(const fs::path& path)
+{
+    speed_file_path = path;
+    if (!read_speed_file(path, speed_pairs)) {
+        rejected_files.push_back(path);
+        const std::string reason = read_problem(path);
+        speed_file_problem = reason.empty() ? "Speed.txt is not a valid list of speed pairs"
+                                            : "Speed.txt cannot be read: " + reason;
+    }
 }
 
 void PathTester::select_next_test()

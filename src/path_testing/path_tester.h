@@ -48,7 +48,8 @@ public:
     // 1,000 passes over the speed pairs on map 1 with the given search method;
     // the report goes to "SpeedTest_<time stamp>.txt" for A* and to
     // "SpeedTest_<method>_<time stamp>.txt" for the others (FloydWarshall,
-    // JPSPlus, GoalBounding), in the output folder given to initialize (the
+    // JPSPlus, GoalBounding, JPSPlusGoalBounding: method_file_tag of the
+    // method table), in the output folder given to initialize (the
     // working folders' Output). Pairs with a cell off map 1 are named in the
     // log and left out of the timing. Returns the report's path, or an empty
     // path when the test could not run (a "Speed.txt" that cannot be read or
@@ -91,6 +92,8 @@ private:
         bool started = false;
     };
 
+    // Reads "Speed.txt" into the speed pairs, or records why it cannot be used.
+    void load_speed_file(const std::filesystem::path& path);
     bool begin_run();
     void finish_run();
     // Runs one case into `result`; true when it needs a screenshot.
@@ -101,8 +104,13 @@ private:
     void show_failed(size_t index);
     // Empties the texts on requests and map changes from elsewhere (on), or not (off).
     void listen_for_requests(bool on);
-    // Logs why the speed test does not run and shows it as the progress text; an empty path.
-    std::filesystem::path refuse_speed_test(const std::string& reason);
+    // Checks that the speed test can run, switches to map 1 and gives the
+    // pairs on it; the pairs off it are named in the log. False after logging why not.
+    bool prepare_speed_test(std::vector<SpeedPair>& timed_pairs);
+    // 1,000 timed passes over `timed_pairs` with `method`; the report's path, or empty.
+    std::filesystem::path time_speed_test(int32_t method, const std::vector<SpeedPair>& timed_pairs);
+    // Logs why the speed test does not run and shows it as the progress text.
+    void refuse_speed_test(const std::string& reason);
 
     std::vector<TestFile> test_files;
     std::vector<SpeedPair> speed_pairs;

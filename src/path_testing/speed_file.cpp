@@ -32,6 +32,11 @@ bool read_speed_file(const std::filesystem::path& path, std::vector<SpeedPair>& 
             log_line("Speed Pair " + name + " does not have a start and a goal");
             return false;
         }
+        if (entry.Size() > 2) {
+            log_line("Speed Pair " + name + " has " + std::to_string(entry.Size()) +
+                     " elements, not just a start and a goal");
+            return false;
+        }
         SpeedPair pair;
         bool ok = read_grid_pos(entry[0], pair.start, name);
         ok = read_grid_pos(entry[1], pair.goal, name) && ok;

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <set>
 #include <cstdio>
 #include <iomanip>
@@ -10,26 +9,13 @@
 #include "engine/log.h"
 #include "files/json_helpers.h"
 #include "files/timestamp.h"
+#include "pathfinding/search_methods.h"
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
 namespace {
 
 constexpr int speed_test_passes = 1000;
-
-// A method's name as it may stand in a file name.
-std::string file_name_tag(int32_t method)
-{
-    std::string tag;
-    for (const char c : method_name(method)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            tag += c;
-        } else if (c == '+') {
-            tag += "Plus";
-        }
-    }
-    return tag;
-}
 
 } // namespace
 
@@ -47,21 +33,23 @@ std::string format_speed_report(const std::vector<int64_t>& pass_times, int64_t 
     return report.str();
 }
 
-std::filesystem::path PathTester::refuse_speed_test(const std::string& reason)
+void PathTester::refuse_speed_test(const std::string& reason)
 {
     log_line(reason);
     progress_text = reason;
-    return {};
 }
 
 std::vector<std::filesystem::path> PathTester::run_speed_tests()
 {
     std::vector<std::filesystem::path> reports;
-    const std::set<int32_t> methods = available_methods;
-    for (const int32_t method : methods) {
-        const std::filesystem::path report = run_speed_test(method);
-        if (!report.empty()) {
-            reports.push_back(report);
+    std::vector<SpeedPair> timed_pairs;
+    if (prepare_speed_test(timed_pairs)) {
+        const std::set<int32_t> methods = available_methods;
+        for (const int32_t method : methods) {
+            const std::filesystem::path report = time_speed_test(method, timed_pairs);
+            if (!report.empty()) {
+                reports.push_back(report);
+            }
         }
     }
     if (agent) {
@@ -74,18 +62,29 @@ std::vector<std::filesystem::path> PathTester::run_speed_tests()
 
 std::filesystem::path PathTester::run_speed_test(int32_t method)
 {
-    if (!agent || !terrain) {
-        log_line("The path tester has no agent or terrain to run the speed test with");
+    std::vector<SpeedPair> timed_pairs;
+    if (!prepare_speed_test(timed_pairs)) {
         return {};
     }
+    return time_speed_test(method, timed_pairs);
+}
+
+bool PathTester::prepare_speed_test(std::vector<SpeedPair>& timed_pairs)
+{
+    if (!agent || !terrain) {
+        log_line("The path tester has no agent or terrain to run the speed test with");
+        return false;
+    }
     if (!speed_file_problem.empty()) {
-        return refuse_speed_test("Speed test not run: " + speed_file_problem);
+        refuse_speed_test("Speed test not run: " + speed_file_problem);
+        return false;
     }
     if (!terrain->change_map(1)) {
-        return refuse_speed_test("Speed test not run: there is no map 1");
+        refuse_speed_test("Speed test not run: there is no map 1");
+        return false;
     }
     // A pair off the map would cost nothing and make the figures describe less work than the file asks for.
-    std::vector<SpeedPair> timed_pairs;
+    timed_pairs.clear();
     timed_pairs.reserve(speed_pairs.size());
     for (size_t i = 0; i < speed_pairs.size(); ++i) {
         if (terrain->is_on_map(speed_pairs[i].start) && terrain->is_on_map(speed_pairs[i].goal)) {
@@ -95,7 +94,11 @@ std::filesystem::path PathTester::run_speed_test(int32_t method)
                      "] is off map 1 and is left out of the timing");
         }
     }
+    return true;
+}
 
+std::filesystem::path PathTester::time_speed_test(int32_t method, const std::vector<SpeedPair>& timed_pairs)
+{
     PathSettings settings = agent->get_settings();
     settings.heuristic = 0;
     settings.debug_coloring = false;
@@ -125,7 +128,7 @@ std::filesystem::path PathTester::run_speed_test(int32_t method)
     std::ostringstream name;
     name << "SpeedTest_";
     if (method != 0) {
-        name << file_name_tag(method) << "_";
+        name << method_file_tag(method) << "_";
     }
     append_timestamp(name, NameKind::NARROW);
     name << ".txt";

@@ -6,8 +6,8 @@
 
 #include "engine/event_hub.h"
 #include "engine/log.h"
-#include "files/serialization_system.h"
 #include "pathfinding/path_smoothing.h"
+#include "pathfinding/search_methods.h"
 #include "world/terrain.h"
 
 std::unique_ptr<AStarPather> pather;
@@ -23,7 +23,8 @@ struct TerrainGrid {
     uint64_t revision() const { return map.get_blocking_revision(); }
 };
 
-// Paints the search into the pathfinding layer when the pather's owner asked for it.
+// Paints the search into the pathfinding layer; enabled when the pather's
+// owner asked for it and the layer has the map's shape.
 struct LayerPainter {
     static constexpr glm::vec4 blue{0.0f, 0.0f, 1.0f, 1.0f};
     static constexpr glm::vec4 yellow{1.0f, 1.0f, 0.0f, 1.0f};
@@ -34,32 +35,32 @@ struct LayerPainter {
                   layer.get_column_count() == terrain.get_column_count())
     {
     }
-    void opened(int32_t row, int32_t col)
-    {
-        if (enabled) {
-            layer.set_value(row, col, blue);
-        }
-    }
-    void closed(int32_t row, int32_t col)
-    {
-        if (enabled) {
-            layer.set_value(row, col, yellow);
-        }
-    }
+    void opened(int32_t row, int32_t col) { layer.set_value(row, col, blue); }
+    void closed(int32_t row, int32_t col) { layer.set_value(row, col, yellow); }
 
     CellLayer<glm::vec4>& layer;
     bool enabled;
 };
 
-enum Method : int32_t { A_STAR = 0, FLOYD_WARSHALL = 1, JPS_PLUS = 2, GOAL_BOUNDING = 3 };
-
-// Where the Goal Bounding tables are cached: the working Output folder, when there is one.
-std::filesystem::path goal_bounds_cache_folder()
-{
-    return serialization ? serialization->get_output_path() : std::filesystem::path();
-}
+constexpr int32_t a_star = 0;
 
 } // namespace
+
+const SearchMethod* AStarPather::get_method(int32_t index) const
+{
+    const auto found = methods.find(index);
+    return found == methods.end() ? nullptr : found->second.get();
+}
+
+SearchMethod& AStarPather::method_instance(int32_t index)
+{
+    std::unique_ptr<SearchMethod>& method = methods[index];
+    if (!method) {
+        const SearchMethodRow* row = find_search_method(index);
+        method = row ? row->make() : find_search_method(a_star)->make();
+    }
+    return *method;
+}
 
 const WallGrid& AStarPather::current_walls()
 {
@@ -74,32 +75,27 @@ const WallGrid& AStarPather::current_walls()
 
 int32_t AStarPather::choose_method(int32_t method, const WallGrid& map)
 {
-    std::string refusal;
-    if (method == FLOYD_WARSHALL && map.open_count() > FloydWarshall::max_open_cells) {
-        refusal = "Floyd-Warshall handles maps of up to " + std::to_string(FloydWarshall::max_open_cells) +
-                  " open cells; this map has " + std::to_string(map.open_count()) + ", so A* runs instead";
-    } else if (method == GOAL_BOUNDING && GoalBounding::table_bytes(map) > GoalBounding::memory_limit) {
-        constexpr uint64_t mib = uint64_t(1) << 20;
-        refusal = "Goal Bounding tables for this map would need " +
-                  std::to_string((GoalBounding::table_bytes(map) + mib - 1) / mib) + " MiB, more than the " +
-                  std::to_string(GoalBounding::memory_limit / mib) + " MiB allowed, so A* runs instead";
-    } else if (method == FLOYD_WARSHALL || method == JPS_PLUS || method == GOAL_BOUNDING) {
+    if (method == a_star || !find_search_method(method)) {
+        return a_star;
+    }
+    const std::string refusal = method_instance(method).refusal(map);
+    if (refusal.empty()) {
         return method;
-    } else {
-        return A_STAR;
     }
     // Once per map, not on every request of a speed test.
     if (refused_map != map.hash || refused_method != method) {
         refused_map = map.hash;
         refused_method = method;
-        log_line(refusal);
+        log_line(refusal + ", so A* runs instead");
     }
-    return A_STAR;
+    return a_star;
 }
 
 bool AStarPather::initialize()
 {
-    available_methods.insert({A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING});
+    for (const SearchMethodRow& row : search_methods()) {
+        available_methods.insert(row.index);
+    }
     map_change = event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
     return true;
 }
@@ -110,8 +106,9 @@ PathOutcome AStarPather::find_path(PathQuery& query)
         return PathOutcome::Impossible;
     }
     const TerrainGrid grid{*terrain};
-    LayerPainter painter(*terrain, painting);
-    PainterRef<LayerPainter> method_painter(painter);
+    LayerPainter layer_painter(*terrain, painting);
+    SearchPainter painter = layer_painter.enabled ? SearchPainter::to(layer_painter) : SearchPainter();
+    const WallGrid& map = current_walls();
 
     if (query.new_request) {
         request_settings = query.settings;
@@ -120,64 +117,32 @@ PathOutcome AStarPather::find_path(PathQuery& query)
         grid_path.clear();
         world_path.clear();
         smoothed_path.clear();
-        running_method = request_settings.method == A_STAR ? A_STAR : choose_method(request_settings.method, current_walls());
-        const int32_t heuristic = request_settings.heuristic;
-        const float weight = request_settings.weight;
-        const bool single_step = request_settings.single_step;
-        bool began = false;
-        switch (running_method) {
-        case FLOYD_WARSHALL:
-            began = floyd_warshall.begin(current_walls(), start_cell, goal_cell, single_step, method_painter);
-            break;
-        case JPS_PLUS:
-            began = jps_plus.begin(current_walls(), start_cell, goal_cell, heuristic, weight, single_step, method_painter);
-            break;
-        case GOAL_BOUNDING:
-            began = goal_bounding.begin(current_walls(), start_cell, goal_cell, heuristic, weight, single_step,
-                                        method_painter, goal_bounds_cache_folder());
-            break;
-        default:
-            began = search.begin(grid, start_cell, goal_cell, heuristic, weight, single_step, painter);
-            break;
-        }
-        if (!began) {
+        running_method = choose_method(request_settings.method, map);
+        running = &method_instance(running_method);
+        const SearchRequest request{.start = start_cell,
+                                    .goal = goal_cell,
+                                    .heuristic = request_settings.heuristic,
+                                    .weight = request_settings.weight,
+                                    .single_step = request_settings.single_step};
+        if (!running->begin(map, request, painter)) {
+            running = nullptr;
             return PathOutcome::Impossible;
         }
     }
-
-    PathOutcome outcome;
-    switch (running_method) {
-    case FLOYD_WARSHALL:
-        outcome = floyd_warshall.run(current_walls(), method_painter);
-        break;
-    case JPS_PLUS:
-        outcome = jps_plus.run(current_walls(), method_painter);
-        break;
-    case GOAL_BOUNDING:
-        outcome = goal_bounding.run(current_walls(), method_painter);
-        break;
-    default:
-        outcome = search.run(grid, painter);
-        break;
+    if (!running) {
+        return PathOutcome::Impossible;
     }
+    if (!running->prepare(map, BuildControl{})) {
+        running->abandon();
+        running = nullptr;
+        return PathOutcome::Impossible;
+    }
+    const PathOutcome outcome = running->run(map, painter);
     if (outcome != PathOutcome::Complete) {
         return outcome;
     }
 
-    switch (running_method) {
-    case FLOYD_WARSHALL:
-        floyd_warshall.build_path(grid_path);
-        break;
-    case JPS_PLUS:
-        jps_plus.build_path(grid_path);
-        break;
-    case GOAL_BOUNDING:
-        goal_bounding.build_path(grid_path);
-        break;
-    default:
-        search.build_path(grid_path);
-        break;
-    }
+    running->build_path(grid_path);
     if (query.settings.rubberbanding) {
         rubberband(grid_path, grid);
     }
@@ -200,10 +165,10 @@ PathOutcome AStarPather::find_path(PathQuery& query)
 void AStarPather::on_map_change()
 {
     // A search over the old map's cells cannot be continued on the new one.
-    search.abandon();
-    jps_plus.abandon();
-    floyd_warshall.abandon();
-    goal_bounding.abandon();
+    for (auto& [index, method] : methods) {
+        method->abandon();
+    }
+    running = nullptr;
     if (terrain) {
         subdivide_distance = 1.5f * glm::distance(terrain->cell_to_world(0, 0), terrain->cell_to_world(1, 0));
         log_line("Changed to Map " + std::to_string(terrain->get_current_map()));

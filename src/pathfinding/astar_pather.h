@@ -1,29 +1,27 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/event_hub.h"
-#include "pathfinding/floyd_warshall.h"
-#include "pathfinding/goal_bounding.h"
-#include "pathfinding/grid_search.h"
-#include "pathfinding/jps_plus.h"
 #include "pathfinding/path_query.h"
+#include "pathfinding/search_method.h"
 #include "pathfinding/wall_grid.h"
 #include "world/grid_pos.h"
 
 // Finds paths between world positions on the terrain's current map, in one
 // call or one node expansion per call, and turns them into world positions,
 // rubberbanded and smoothed on request. The request's method chooses the
-// search: A*, Floyd-Warshall, JPS+ or Goal Bounding (any other value runs
-// A*; so does a map too large for Floyd-Warshall or Goal Bounding, after a
-// message). With painting on it paints the cells it opens (blue) and closes
-// (yellow) into the "Pathfinding" layer: the nodes of A* and Goal Bounding,
-// the jump points of JPS+, the table look-ups of Floyd-Warshall.
+// search from the method table (search_methods.h); any value without a method
+// runs A*, and so does a map the method refuses (too large for its tables),
+// after a message. With painting on it paints the cells it opens (blue) and
+// closes (yellow) into the "Pathfinding" layer: the nodes of A* and Goal
+// Bounding, the jump points of JPS+, the table look-ups of Floyd-Warshall.
 class AStarPather {
 public:
-    // Listens for map changes and offers the four methods.
+    // Listens for map changes and offers every method of the table.
     bool initialize();
 
     // Starts a search when `query.new_request` is set, otherwise continues the
@@ -41,30 +39,26 @@ public:
     const std::vector<GridPos>& get_grid_path() const { return grid_path; }
     // The method the running or last request actually used.
     int32_t get_running_method() const { return running_method; }
-
-    // The node records of the last A* search, and the last request's goal.
-    const GridSearch& get_search() const { return search; }
+    // The cell the running or last request searches towards.
     GridPos get_goal_cell() const { return goal_cell; }
 
-    // The preprocessed methods, for inspection.
-    const JpsPlus& get_jps_plus() const { return jps_plus; }
-    const FloydWarshall& get_floyd_warshall() const { return floyd_warshall; }
-    const GoalBounding& get_goal_bounding() const { return goal_bounding; }
+    // The pather's own instance of a method, kept with its tables across
+    // requests; null when no request has used it yet.
+    const SearchMethod* get_method(int32_t index) const;
 
 private:
-    // The method to run for `method`, after refusing maps too large for it.
+    // The method to run for `method`, after refusing maps it will not search.
     int32_t choose_method(int32_t method, const WallGrid& map);
-    // The terrain's walls as the preprocessed methods read them.
+    SearchMethod& method_instance(int32_t index);
+    // The terrain's walls as the methods read them.
     const WallGrid& current_walls();
 
     PathSettings request_settings; // as the running request started with them
     GridPos start_cell;
     GridPos goal_cell;
     int32_t running_method = 0;
-    GridSearch search;
-    JpsPlus jps_plus;
-    FloydWarshall floyd_warshall;
-    GoalBounding goal_bounding;
+    SearchMethod* running = nullptr;
+    std::map<int32_t, std::unique_ptr<SearchMethod>> methods;
     WallGrid walls;
     uint64_t walls_revision = 0;
     bool walls_taken = false;

@@ -1,10 +1,22 @@
 #include "pathfinding/floyd_warshall.h"
 
 #include <limits>
+#include <string>
 
+#include "pathfinding/all_pairs_relaxation.h"
 #include "pathfinding/heuristics.h"
 
-bool FloydWarshall::prepare(const WallGrid& grid)
+std::string FloydWarshall::refusal(const WallGrid& grid) const
+{
+    const int32_t open = grid.open_count();
+    if (open <= max_open_cells) {
+        return {};
+    }
+    return "Floyd-Warshall handles maps of up to " + std::to_string(max_open_cells) + " open cells; this map has " +
+           std::to_string(open);
+}
+
+bool FloydWarshall::prepare(const WallGrid& grid, const BuildControl& control)
 {
     if (grid.hash == prepared_hash && grid.rows == prepared_rows && grid.cols == prepared_cols) {
         return prepared_ok;
@@ -31,38 +43,26 @@ bool FloydWarshall::prepare(const WallGrid& grid)
         }
     }
     const size_t n = size_t(count);
+    stride = relaxation_stride(n);
     constexpr float unreachable = std::numeric_limits<float>::infinity();
-    distances.assign(n * n, unreachable);
-    first_moves.assign(n * n, no_move);
+    distances.assign(n * stride, unreachable);
+    first_moves.assign(n * stride, no_move);
     for (size_t i = 0; i < n; ++i) {
-        distances[i * n + i] = 0.0f;
+        distances[i * stride + i] = 0.0f;
         const GridPos at = grid.cell_of(cell_of[i]);
         for (int m = 0; m < 8; ++m) {
             if (move_allowed(grid, at.row, at.col, m)) {
                 const size_t j = size_t(compact_of[size_t(grid.index_of({.col = at.col + move_col[m], .row = at.row + move_row[m]}))]);
-                distances[i * n + j] = m < 4 ? 1.0f : diagonal_cost;
-                first_moves[i * n + j] = uint8_t(m);
+                distances[i * stride + j] = m < 4 ? 1.0f : diagonal_cost;
+                first_moves[i * stride + j] = uint8_t(m);
             }
         }
     }
-
-    for (size_t k = 0; k < n; ++k) {
-        const float* const through = &distances[k * n];
-        for (size_t i = 0; i < n; ++i) {
-            const float to_k = distances[i * n + k];
-            if (to_k == unreachable || i == k) {
-                continue;
-            }
-            float* const row = &distances[i * n];
-            uint8_t* const moves = &first_moves[i * n];
-            const uint8_t towards_k = moves[k];
-            for (size_t j = 0; j < n; ++j) {
-                const float via = to_k + through[j];
-                const bool shorter = via < row[j];
-                row[j] = shorter ? via : row[j];
-                moves[j] = shorter ? towards_k : moves[j];
-            }
-        }
+    if (!relax_all_pairs(distances.data(), first_moves.data(), n, stride, control)) {
+        prepared_rows = prepared_cols = -1; // built again next time
+        distances.clear();
+        first_moves.clear();
+        return false;
     }
     prepared_ok = true;
     return true;
@@ -79,20 +79,36 @@ float FloydWarshall::distance(GridPos from, GridPos to) const
     if (i < 0 || j < 0) {
         return -1.0f;
     }
-    const float d = distances[size_t(i) * size_t(count) + size_t(j)];
+    const float d = distances[size_t(i) * stride + size_t(j)];
     return d == std::numeric_limits<float>::infinity() ? -1.0f : d;
 }
 
-bool FloydWarshall::begin(const WallGrid& grid, GridPos start, GridPos goal, bool step_mode, SearchPainter& painter)
+int FloydWarshall::first_move(GridPos from, GridPos to) const
 {
+    if (!prepared_ok || from.row < 0 || from.row >= prepared_rows || from.col < 0 || from.col >= prepared_cols ||
+        to.row < 0 || to.row >= prepared_rows || to.col < 0 || to.col >= prepared_cols) {
+        return -1;
+    }
+    const int32_t i = compact_of[size_t(from.row * prepared_cols + from.col)];
+    const int32_t j = compact_of[size_t(to.row * prepared_cols + to.col)];
+    if (i < 0 || j < 0) {
+        return -1;
+    }
+    const uint8_t m = first_moves[size_t(i) * stride + size_t(j)];
+    return m == no_move ? -1 : m;
+}
+
+bool FloydWarshall::begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter)
+{
+    const GridPos start = request.start, goal = request.goal;
     active = false;
     lookups = 0;
     walk.clear();
-    single_step = step_mode;
+    single_step = request.single_step;
     if (grid.on_grid(start.row, start.col)) {
         painter.opened(start.row, start.col);
     }
-    if (!grid.open(start) || !grid.open(goal) || !prepare(grid)) {
+    if (!grid.open(start) || !grid.open(goal) || !(prepared_for(grid) || grid.open_count() <= max_open_cells)) {
         return false;
     }
     walk.push_back(start);
@@ -103,7 +119,8 @@ bool FloydWarshall::begin(const WallGrid& grid, GridPos start, GridPos goal, boo
 
 PathOutcome FloydWarshall::run(const WallGrid& grid, SearchPainter& painter)
 {
-    if (!active || !prepare(grid)) { // a door may have moved between two single steps
+    if (!active || !prepared_for(grid)) {
+        active = false;
         return PathOutcome::Impossible;
     }
     const size_t n = size_t(count);
@@ -120,7 +137,7 @@ PathOutcome FloydWarshall::run(const WallGrid& grid, SearchPainter& painter)
             return PathOutcome::Complete;
         }
         ++lookups;
-        const uint8_t m = first_moves[size_t(here) * n + size_t(goal)];
+        const uint8_t m = first_moves[size_t(here) * stride + size_t(goal)];
         // Every step leads to a cell strictly nearer the goal, so a walk longer
         // than the open cells cannot happen; it is stopped all the same.
         if (m == no_move || walk.size() > n) {

@@ -2,59 +2,55 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "pathfinding/goal_bounds.h"
+#include "pathfinding/goal_bounds_store.h"
 #include "pathfinding/grid_search.h"
-#include "pathfinding/path_query.h"
-#include "pathfinding/search_painter.h"
+#include "pathfinding/search_method.h"
 #include "pathfinding/wall_grid.h"
 
 // Builds the Goal Bounding tables of `grid`: one Dijkstra search from every
-// open cell, each goal reached going into the box of the first move of its
-// shortest path (the first such path found when several tie). `progress`,
-// when set, hears the percentage done whenever it grows by ten.
-GoalBounds build_goal_bounds(const WallGrid& grid, const std::function<void(int)>& progress = {});
+// open cell (the cells shared among the cores), each goal reached going into
+// the box of the first move of its shortest path (the first such path found
+// when several tie, see goal_bounds_build.cpp). `control` hears the
+// percentage done whenever it grows by ten; nothing when the build was
+// cancelled.
+std::optional<GoalBounds> build_goal_bounds(const WallGrid& grid, const BuildControl& control = {});
 
 // A* that follows from each cell only the moves whose box holds the goal.
 // Every goal lies in the box of a move that starts one of its shortest
 // paths, so a shortest path survives the pruning. The tables come from
 // memory, from the disk cache or are built, and maps whose tables would not
-// fit in `memory_limit` are refused.
-class GoalBounding {
+// fit in the memory limit are refused.
+class GoalBounding final : public SearchMethod {
 public:
-    static constexpr uint64_t memory_limit = uint64_t(512) << 20;
-    // Maps of at least this many open cells log their progress while building.
-    static constexpr int32_t progress_threshold = 4096;
-    // What the tables of `grid` take in memory.
-    static uint64_t table_bytes(const WallGrid& grid) { return grid.cell_count() * (8 * sizeof(BoundingBox) + 1); }
+    static constexpr uint64_t memory_limit = GoalBoundsStore::memory_limit;
+    static uint64_t table_bytes(const WallGrid& grid) { return GoalBoundsStore::table_bytes(grid); }
 
-    // Makes the tables of `grid` current. `cache_folder` (may be empty: no
-    // disk cache) is where they are looked for and written after a build.
-    // False when they would exceed the memory limit.
-    bool prepare(const WallGrid& grid, const std::filesystem::path& cache_folder);
-    const GoalBounds* current() const { return bounds.get(); }
+    // `cache_folder` says where the tables are looked for and written after a
+    // build; it may be empty or give an empty path (no disk cache).
+    explicit GoalBounding(std::function<std::filesystem::path()> cache_folder = {});
 
+    std::string refusal(const WallGrid& grid) const override { return store.refusal(grid); }
     // Like GridSearch::begin; false also when the map is refused.
-    bool begin(const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic, float weight, bool single_step,
-               SearchPainter& painter, const std::filesystem::path& cache_folder);
-    PathOutcome run(const WallGrid& grid, SearchPainter& painter);
-    void build_path(std::vector<GridPos>& path) const { search.build_path(path); }
-    void abandon() { search.abandon(); }
-    uint64_t expanded_count() const { return search.expanded_count(); }
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override;
+    bool prepare(const WallGrid& grid, const BuildControl& control) override { return store.prepare(grid, control); }
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override;
+    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
+    void abandon() override { search.abandon(); }
+    uint64_t work_count() const override { return search.expanded_count(); }
+    bool has_node_records() const override { return search.has_searched(); }
+    std::optional<SearchNodeRecord> node_record(GridPos cell) const override { return search.record_of(cell); }
 
+    const GoalBounds* current() const { return store.current(); }
     // How often tables were built, and read from the disk cache.
-    uint64_t build_count() const { return built; }
-    uint64_t load_count() const { return loaded; }
+    uint64_t build_count() const { return store.build_count(); }
+    uint64_t load_count() const { return store.load_count(); }
 
 private:
-    // The tables of recent maps (doors toggling back and forth), newest last.
-    std::vector<std::shared_ptr<const GoalBounds>> recent;
-    std::shared_ptr<const GoalBounds> bounds;
-    std::filesystem::path folder;
+    GoalBoundsStore store;
     GridSearch search;
     GridPos goal_cell;
-    uint64_t built = 0;
-    uint64_t loaded = 0;
 };

@@ -1,91 +1,166 @@
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <queue>
+#include <vector>
 
 #include "pathfinding/goal_bounding.h"
+#include "pathfinding/source_sweep.h"
 
-GoalBounds build_goal_bounds(const WallGrid& grid, const std::function<void(int)>& progress)
-{
-    GoalBounds bounds;
-    bounds.rows = grid.rows;
-    bounds.cols = grid.cols;
-    bounds.map_hash = grid.hash;
-    bounds.walls = grid.walls;
-    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
-    const int32_t cells = int32_t(grid.cell_count());
+namespace {
 
-    // The legal moves of every cell, and each move's step in cell indices.
-    std::vector<uint8_t> legal(size_t(cells), 0);
-    int32_t open = 0;
-    for (int32_t index = 0; index < cells; ++index) {
-        const GridPos at = grid.cell_of(index);
-        if (grid.walls[size_t(index)] != 0) {
-            continue;
-        }
-        ++open;
-        for (int m = 0; m < 8; ++m) {
-            legal[size_t(index)] |= uint8_t(move_allowed(grid, at.row, at.col, m)) << m;
-        }
-    }
-    int32_t offset[8];
-    double cost[8];
-    for (int m = 0; m < 8; ++m) {
-        offset[m] = move_row[m] * grid.cols + move_col[m];
-        cost[m] = m < 4 ? 1.0 : std::sqrt(2.0);
-    }
-
-    // Exact comparisons matter here (a tie must not be broken by rounding),
-    // and sums of 1 and sqrt(2) over a map's paths stay far apart in doubles.
-    std::vector<double> distance(size_t(cells), 0.0);
-    std::vector<uint32_t> seen(size_t(cells), 0);
-    std::vector<int8_t> first_move(size_t(cells), -1);
-    using Item = std::pair<double, int32_t>;
-    std::vector<Item> storage;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> frontier(std::greater<Item>{}, std::move(storage));
-
-    int32_t done = 0;
-    int reported = 0;
-    uint32_t round = 0;
-    for (int32_t source = 0; source < cells; ++source) {
-        if (grid.walls[size_t(source)] != 0) {
-            continue;
-        }
-        ++round;
-        seen[size_t(source)] = round;
-        distance[size_t(source)] = 0.0;
-        first_move[size_t(source)] = -1;
-        frontier.push({0.0, source});
-        BoundingBox* const boxes = &bounds.boxes[size_t(source) * 8];
-        while (!frontier.empty()) {
-            const auto [d, at] = frontier.top();
-            frontier.pop();
-            if (d > distance[size_t(at)]) {
+// One Dijkstra search per source over double distances (sums of 1 and
+// sqrt(2) in the order of the path). Each goal goes into the box of the first
+// move of its shortest path; where several paths give the same distance, that
+// of the path through the predecessor that comes first in the order of
+// (distance, cell index), which is the path a binary heap of (distance, cell)
+// pairs settles first (support/literal_tables.h keeps that form).
+//
+// Steps cost 1 or sqrt(2), so a cell's distance is at least 1 more than its
+// predecessor's: grouping cells by the whole part of their distance, every
+// predecessor of a cell lies in an earlier group, and a group can be settled
+// in any order once the groups before it are. Each step reaches one of the
+// next two groups, so three buckets in a ring serve as the queue.
+class FirstPathSearch {
+public:
+    explicit FirstPathSearch(const WallGrid& grid)
+        : cols(grid.cols), cells(grid.cell_count()), legal(grid.cell_count(), 0), col_of(grid.cell_count())
+    {
+        for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
+            const GridPos at = grid.cell_of(index);
+            col_of[size_t(index)] = uint16_t(at.col);
+            if (grid.walls[size_t(index)] != 0) {
                 continue;
             }
-            if (at != source) {
-                const GridPos cell = grid.cell_of(at);
-                boxes[first_move[size_t(at)]].add(cell.row, cell.col);
+            for (int m = 0; m < 8; ++m) {
+                legal[size_t(index)] |= uint8_t(move_allowed(grid, at.row, at.col, m)) << m;
             }
-            uint32_t moves = legal[size_t(at)];
-            while (moves != 0) {
-                const int m = __builtin_ctz(moves);
-                moves &= moves - 1;
-                const int32_t next = at + offset[m];
-                const double nd = d + cost[m];
-                if (seen[size_t(next)] != round || nd < distance[size_t(next)]) {
-                    seen[size_t(next)] = round;
-                    distance[size_t(next)] = nd;
-                    first_move[size_t(next)] = at == source ? int8_t(m) : first_move[size_t(at)];
-                    frontier.push({nd, next});
+        }
+        for (int m = 0; m < 8; ++m) {
+            offset[m] = move_row[m] * grid.cols + move_col[m];
+        }
+        // A cell enters each group at most once.
+        for (std::vector<int32_t>& bucket : buckets) {
+            bucket.resize(grid.cell_count());
+        }
+    }
+
+    void fill(int32_t source, BoundingBox* boxes)
+    {
+        reached += 2;
+        Box box[8];
+        cells[size_t(source)] = Cell{0.0, reached + 1, -1};
+        relax<true>(source, 0.0, 0);
+        for (size_t group = 1; filled[0] + filled[1] + filled[2] > 0; ++group) {
+            // Nothing joins this group while it is settled: every step leads at least one group on.
+            const size_t slot = group % 3;
+            const int32_t* const bucket = buckets[slot].data();
+            const size_t count = filled[slot];
+            for (size_t i = 0; i < count; ++i) {
+                const int32_t at = bucket[i];
+                Cell& cell = cells[size_t(at)];
+                if (cell.stamp == reached + 1) {
+                    continue; // listed again after a shorter path put it in this group
+                }
+                cell.stamp = reached + 1;
+                const int move = cell.path & 7;
+                box[move].add(at, col_of[size_t(at)]);
+                relax<false>(at, cell.distance, move);
+            }
+            filled[slot] = 0;
+        }
+        for (int m = 0; m < 8; ++m) {
+            boxes[m] = box[m].bounding_box(cols);
+        }
+    }
+
+private:
+    struct Cell {
+        double distance;
+        uint32_t stamp; // `reached` when reached in this search, one more once settled
+        int32_t path;   // the predecessor's index times 8, plus the first move of the path
+    };
+    // Rows follow cell indices, so the smallest and largest index give the
+    // rows; columns are kept as they are. An untouched box becomes the usual
+    // empty one.
+    struct Box {
+        int32_t min_index = std::numeric_limits<int32_t>::max(), max_index = -1;
+        int32_t min_col = std::numeric_limits<int32_t>::max(), max_col = -1;
+        void add(int32_t index, int32_t col)
+        {
+            min_index = std::min(min_index, index);
+            max_index = std::max(max_index, index);
+            min_col = std::min(min_col, col);
+            max_col = std::max(max_col, col);
+        }
+        BoundingBox bounding_box(int32_t cols) const
+        {
+            if (max_index < 0) {
+                return BoundingBox{};
+            }
+            return BoundingBox{int16_t(min_index / cols), int16_t(max_index / cols), int16_t(min_col), int16_t(max_col)};
+        }
+    };
+
+    // The steps from `at`, settled at `distance`; the paths through it start
+    // with `move`, or with the step itself from the source.
+    template <bool from_source>
+    void relax(int32_t at, double distance, int move)
+    {
+        static const double step_cost[2] = {1.0, std::sqrt(2.0)}; // side, diagonal
+        const uint32_t seen = reached, settled = reached + 1;
+        Cell* const all = cells.data();
+        uint32_t moves = legal[size_t(at)];
+        while (moves != 0) {
+            const int m = __builtin_ctz(moves);
+            moves &= moves - 1;
+            const int32_t next = at + offset[m];
+            Cell& cell = all[next];
+            const uint32_t stamp = cell.stamp;
+            if (stamp == settled) {
+                continue;
+            }
+            const double nd = distance + step_cost[m >> 2];
+            const int32_t path = at * 8 + (from_source ? m : move);
+            if (stamp != seen) {
+                cell = Cell{nd, seen, path};
+                push(nd, next);
+            } else if (nd < cell.distance) {
+                const bool moved = group_of(nd) != group_of(cell.distance);
+                cell.distance = nd;
+                cell.path = path;
+                if (moved) {
+                    push(nd, next);
+                }
+            } else if (nd == cell.distance) {
+                const int32_t parent = cell.path >> 3;
+                const double parent_distance = all[parent].distance;
+                if (distance < parent_distance || (distance == parent_distance && at < parent)) {
+                    cell.path = path;
                 }
             }
         }
-        ++done;
-        const int percent = int(int64_t(done) * 100 / open);
-        if (progress && percent / 10 > reported / 10) {
-            reported = percent;
-            progress(percent);
-        }
     }
-    return bounds;
+
+    static size_t group_of(double distance) { return size_t(distance); }
+    void push(double distance, int32_t cell)
+    {
+        const size_t slot = group_of(distance) % 3;
+        buckets[slot][filled[slot]++] = cell;
+    }
+
+    int32_t cols;
+    std::vector<Cell> cells;
+    std::vector<uint8_t> legal;
+    std::vector<uint16_t> col_of;
+    std::vector<int32_t> buckets[3];
+    size_t filled[3] = {0, 0, 0};
+    int32_t offset[8];
+    uint32_t reached = 0;
+};
+
+} // namespace
+
+std::optional<GoalBounds> build_goal_bounds(const WallGrid& grid, const BuildControl& control)
+{
+    return sweep_sources<FirstPathSearch>(grid, control);
 }

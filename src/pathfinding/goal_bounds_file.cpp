@@ -1,10 +1,14 @@
 #include "pathfinding/goal_bounds_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <system_error>
+
+#include <sys/stat.h>
+
+#include "rendering/regular_file.h"
 
 namespace {
 
@@ -27,6 +31,34 @@ uint64_t payload_checksum(const std::vector<uint8_t>& walls, const std::vector<B
     return fnv1a_64(boxes.data(), boxes.size() * sizeof(BoundingBox), fnv1a_64(walls.data(), walls.size()));
 }
 
+// What every table the build makes satisfies, whatever the map: the box of a
+// legal move holds at least the cell it leads to (its only shortest path is
+// that move) and lies on the map; the boxes of other moves, and of walls, are
+// empty. A file that breaks this would make searches miss paths.
+bool boxes_fit_the_moves(const GoalBounds& bounds, const WallGrid& grid)
+{
+    const auto empty = [](const BoundingBox& box) { return box.min_row > box.max_row || box.min_col > box.max_col; };
+    for (int32_t row = 0; row < grid.rows; ++row) {
+        for (int32_t col = 0; col < grid.cols; ++col) {
+            const bool wall = grid.blocked(row, col);
+            for (int m = 0; m < 8; ++m) {
+                const BoundingBox& box = bounds.box(GridPos{.col = col, .row = row}, m);
+                if (wall || !move_allowed(grid, row, col, m)) {
+                    if (!empty(box)) {
+                        return false;
+                    }
+                    continue;
+                }
+                if (!box.contains(GridPos{.col = col + move_col[m], .row = row + move_row[m]}) || box.min_row < 0 ||
+                    box.min_col < 0 || box.max_row >= grid.rows || box.max_col >= grid.cols) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::filesystem::path goal_bounds_file_path(const std::filesystem::path& folder, uint64_t map_hash)
@@ -40,20 +72,23 @@ bool read_goal_bounds_file(const std::filesystem::path& path, const WallGrid& gr
                            std::string& problem)
 {
     problem.clear();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    OpenProblem open_problem;
+    const FileHandle file = open_regular_file(path, open_problem);
+    if (!file) {
+        if (open_problem.error != ENOENT) {
+            problem = open_problem.reason;
+        }
         return false;
     }
-    const uintmax_t size = std::filesystem::file_size(path, error);
+    struct stat status {};
     const size_t cells = grid.cell_count();
     const uintmax_t expected = sizeof(Header) + cells + cells * 8 * sizeof(BoundingBox);
-    if (error || size != expected) {
+    if (::fstat(::fileno(file.get()), &status) != 0 || uintmax_t(status.st_size) != expected) {
         problem = "its size is wrong";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
     Header header{};
-    if (!file.read(reinterpret_cast<char*>(&header), sizeof header)) {
+    if (std::fread(&header, sizeof header, 1, file.get()) != 1) {
         problem = "it cannot be read";
         return false;
     }
@@ -71,8 +106,8 @@ bool read_goal_bounds_file(const std::filesystem::path& path, const WallGrid& gr
     read.map_hash = grid.hash;
     read.walls.resize(cells);
     read.boxes.resize(cells * 8);
-    if (!file.read(reinterpret_cast<char*>(read.walls.data()), std::streamsize(cells)) ||
-        !file.read(reinterpret_cast<char*>(read.boxes.data()), std::streamsize(cells * 8 * sizeof(BoundingBox)))) {
+    if (std::fread(read.walls.data(), 1, cells, file.get()) != cells ||
+        std::fread(read.boxes.data(), sizeof(BoundingBox), cells * 8, file.get()) != cells * 8) {
         problem = "it cannot be read";
         return false;
     }
@@ -82,6 +117,10 @@ bool read_goal_bounds_file(const std::filesystem::path& path, const WallGrid& gr
     }
     if (payload_checksum(read.walls, read.boxes) != header.checksum) {
         problem = "its checksum is wrong";
+        return false;
+    }
+    if (!boxes_fit_the_moves(read, grid)) {
+        problem = "its boxes do not hold the cells their moves lead to";
         return false;
     }
     bounds = std::move(read);

@@ -6,8 +6,10 @@
 #include "pathfinding/wall_grid.h"
 
 // The disk cache of Goal Bounding tables: one file per map contents in a
-// folder, named after the hash of the map. A file is trusted only when its
-// size, header, stored map and checksum all agree with the map asked for.
+// folder, named after the hash of the map. A file is trusted only when it is
+// a regular file whose size, header, stored map and checksum all agree with
+// the map asked for, and whose boxes fit the map's moves (the box of each
+// legal move holds the cell it leads to; the others are empty).
 
 // "GoalBounding_<16 hex digits of the map hash>.bin" in `folder`.
 std::filesystem::path goal_bounds_file_path(const std::filesystem::path& folder, uint64_t map_hash);

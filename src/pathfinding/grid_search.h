@@ -8,6 +8,7 @@
 
 #include "pathfinding/heuristics.h"
 #include "pathfinding/path_query.h"
+#include "pathfinding/search_node_record.h"
 #include "world/grid_pos.h"
 
 // A painter that paints nothing.
@@ -69,14 +70,7 @@ public:
     // Nodes taken from the open list since begin().
     uint64_t expanded_count() const { return expanded; }
 
-    // What the current or last search holds for one cell, for inspection.
-    struct NodeRecord {
-        bool open = false; // still on the open list; otherwise closed (expanded)
-        float given = 0.0f;    // g
-        float estimate = 0.0f; // the weighted heuristic, f - g
-        float total = 0.0f;    // f
-        std::optional<GridPos> parent; // none for the start
-    };
+    using NodeRecord = SearchNodeRecord;
     // None for a cell the search never listed or off its grid. Scans the
     // open list: meant for a read-out, not for the search's own loop.
     std::optional<NodeRecord> record_of(GridPos cell) const;

@@ -41,10 +41,10 @@ int32_t JpsPlus::jump_distance(GridPos cell, int move) const
     return distances[size_t(cell.row * prepared_cols + cell.col) * 8 + size_t(move)];
 }
 
-void JpsPlus::prepare(const WallGrid& grid)
+bool JpsPlus::prepare(const WallGrid& grid, const BuildControl&)
 {
     if (grid.hash == prepared_hash && grid.rows == prepared_rows && grid.cols == prepared_cols) {
-        return;
+        return true;
     }
     prepared_hash = grid.hash;
     prepared_rows = grid.rows;
@@ -85,20 +85,21 @@ void JpsPlus::prepare(const WallGrid& grid)
             }
         }
     }
+    return true;
 }
 
-bool JpsPlus::begin(const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic_kind, float weight_factor,
-                    bool step_mode, SearchPainter& painter)
+bool JpsPlus::begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter)
 {
+    const GridPos start = request.start, goal = request.goal;
     active = false;
     expanded = 0;
     push_number = 0;
     open_list.clear();
     start_index = -1;
     goal_index = -1;
-    heuristic = heuristic_kind;
-    weight = weight_factor;
-    single_step = step_mode;
+    heuristic = request.heuristic;
+    weight = request.weight;
+    single_step = request.single_step;
     walls = &grid;
 
     if (grid.on_grid(start.row, start.col)) {
@@ -107,7 +108,6 @@ bool JpsPlus::begin(const WallGrid& grid, GridPos start, GridPos goal, int32_t h
     if (!grid.open(start) || !grid.open(goal)) {
         return false;
     }
-    prepare(grid);
     if (nodes.size() < grid.cell_count()) {
         nodes.resize(grid.cell_count(), Node{0, -1, 0.0f, 0.0f, -1});
     }
@@ -128,11 +128,11 @@ bool JpsPlus::begin(const WallGrid& grid, GridPos start, GridPos goal, int32_t h
 
 PathOutcome JpsPlus::run(const WallGrid& grid, SearchPainter& painter)
 {
-    if (!active || grid.rows != prepared_rows || grid.cols != prepared_cols) {
+    if (!active || grid.hash != prepared_hash || grid.rows != prepared_rows || grid.cols != prepared_cols) {
+        active = false;
         return PathOutcome::Impossible;
     }
     walls = &grid;
-    prepare(grid); // a door may have moved between two single steps
     for (;;) {
         int32_t current = -1;
         while (!open_list.empty()) {
@@ -185,6 +185,10 @@ void JpsPlus::expand(int32_t index, SearchPainter& painter)
     } else {
         const int32_t dr = move_row[arrival], dc = move_col[arrival];
         moves = 1u << arrival | 1u << move_of(dr, 0) | 1u << move_of(0, dc);
+    }
+
+    if (bounds) {
+        moves &= bounds->allowed_moves(at, goal_cell);
     }
 
     const int32_t to_goal_r = goal_cell.row - at.row;

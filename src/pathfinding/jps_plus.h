@@ -2,9 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pathfinding/path_query.h"
-#include "pathfinding/search_painter.h"
-#include "pathfinding/wall_grid.h"
+#include "pathfinding/goal_bounds.h"
+#include "pathfinding/search_method.h"
 
 // Jump point search over precomputed jump distances (JPS+), for the pather's
 // eight-connected grid where a diagonal never cuts a corner.
@@ -17,25 +16,27 @@
 // which a straight run meets such a cell. The search is A* over jump points
 // with the agent's heuristic and weight; the goal is found on the way by
 // checking each run against it. Paths come back cell by cell.
-class JpsPlus {
+class JpsPlus final : public SearchMethod {
 public:
-    // Recomputes the jump distances when `grid` is not the map they were made for.
-    void prepare(const WallGrid& grid);
-
     // Starts a new search; false, with nothing expanded, when the start or the
     // goal is off the grid or blocked. The start is painted when on the grid.
-    bool begin(const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic, float weight, bool single_step,
-               SearchPainter& painter);
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override;
+
+    // Recomputes the jump distances when `grid` is not the map they were made for.
+    bool prepare(const WallGrid& grid, const BuildControl& control) override;
 
     // One jump point (single step) or until the search ends, like GridSearch::run.
     // Jump points are painted as they are opened and closed.
-    PathOutcome run(const WallGrid& grid, SearchPainter& painter);
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override;
 
     // After Complete: every cell from the start to the goal.
-    void build_path(std::vector<GridPos>& path) const;
+    void build_path(std::vector<GridPos>& path) const override;
 
-    void abandon() { active = false; }
-    uint64_t expanded_count() const { return expanded; }
+    void abandon() override { active = false; }
+    uint64_t work_count() const override { return expanded; }
+    // From each jump point, follows only the moves whose box in `bounds` holds
+    // the goal; null follows every move. The tables must be those of the map searched.
+    void prune_with(const GoalBounds* tables) { bounds = tables; }
     // How often the jump distances have been computed.
     uint64_t preprocess_count() const { return preprocessed; }
     // The stored distance of `cell` for `move` (neighbour order, see wall_grid.h).
@@ -64,6 +65,7 @@ private:
     uint64_t preprocessed = 0;
 
     const WallGrid* walls = nullptr; // the grid of the running search
+    const GoalBounds* bounds = nullptr;
     std::vector<Node> nodes;
     std::vector<Entry> open_list; // a binary min-heap on key
     uint32_t generation = 0;

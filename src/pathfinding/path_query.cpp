@@ -1,5 +1,7 @@
 #include "pathfinding/path_query.h"
 
+#include "pathfinding/search_methods.h"
+
 namespace {
 
 template <size_t N>
@@ -26,7 +28,8 @@ int32_t index_of(const std::array<std::string_view, N>& table, std::string_view 
 
 std::string_view method_name(int32_t index)
 {
-    return name_at(method_names, index);
+    const SearchMethodRow* row = find_search_method(index);
+    return row ? row->name : invalid_name;
 }
 
 std::string_view heuristic_name(int32_t index)
@@ -36,7 +39,12 @@ std::string_view heuristic_name(int32_t index)
 
 int32_t method_index(std::string_view name)
 {
-    return index_of(method_names, name);
+    for (const SearchMethodRow& row : search_methods()) {
+        if (row.name == name) {
+            return row.index;
+        }
+    }
+    return invalid_method_index;
 }
 
 int32_t heuristic_index(std::string_view name)

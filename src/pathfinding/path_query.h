@@ -9,7 +9,7 @@
 
 // How a search and its post-processing behave. Defaults are those of a new pathing agent.
 struct PathSettings {
-    int32_t method = 0;     // index into method_names
+    int32_t method = 0;     // index into the method table (search_methods.h)
     int32_t heuristic = 0;  // index into heuristic_names
     float weight = 1.0f;    // factor applied to the heuristic estimate
     bool smoothing = false;
@@ -34,18 +34,18 @@ enum class PathOutcome : int32_t {
 };
 
 // Display names, also the spelling used in path test files. Index 4 is the
-// answer of a failed lookup and never a valid setting.
+// answer of a failed lookup and never a valid setting. The methods' names are
+// in their table (search_methods.h).
 inline constexpr int32_t invalid_name_index = 4;
-inline constexpr std::array<std::string_view, 5> method_names{"A*", "Floyd-Warshall", "JPS+", "Goal Bounding",
-                                                             "Invalid"};
+inline constexpr std::string_view invalid_name = "Invalid";
 inline constexpr std::array<std::string_view, 5> heuristic_names{"Octile", "Chebyshev", "Manhattan", "Euclidean",
                                                                 "Invalid"};
 
-// The table entry at `index`; any index outside the table reads as "Invalid".
+// The name at `index`; an index without a method or heuristic reads as "Invalid".
 std::string_view method_name(int32_t index);
 std::string_view heuristic_name(int32_t index);
 
-// Exact, case-sensitive lookup among the four real entries; 4 when none matches.
+// Exact, case-sensitive lookup among the real entries; 4 when none matches.
 int32_t method_index(std::string_view name);
 int32_t heuristic_index(std::string_view name);
 

@@ -1,5 +1,6 @@
 #include "pathfinding/wall_grid.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,8 +16,10 @@ uint64_t fnv1a_64(const void* data, size_t size, uint64_t hash)
 
 void WallGrid::rehash()
 {
+    static std::atomic<uint64_t> last_revision{0};
     const int32_t shape[2] = {rows, cols};
     hash = fnv1a_64(walls.data(), walls.size(), fnv1a_64(shape, sizeof shape));
+    revision = ++last_revision;
 }
 
 int32_t WallGrid::open_count() const

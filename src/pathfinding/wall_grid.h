@@ -15,6 +15,7 @@ struct WallGrid {
     int32_t cols = 0;
     std::vector<uint8_t> walls; // row-major, 1 where blocked
     uint64_t hash = 0;          // of rows, cols and walls
+    uint64_t revision = 0;      // new with every rehash(): grids of one revision hold the same walls
 
     bool on_grid(int32_t row, int32_t col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
     bool blocked(int32_t row, int32_t col) const { return walls[size_t(row) * size_t(cols) + size_t(col)] != 0; }
@@ -41,6 +42,15 @@ struct WallGrid {
         rehash();
     }
     void rehash();
+};
+
+// A WallGrid as GridSearch reads a grid.
+struct WallGridView {
+    const WallGrid& grid;
+    int32_t rows() const { return grid.rows; }
+    int32_t cols() const { return grid.cols; }
+    bool blocked(int32_t row, int32_t col) const { return grid.blocked(row, col); }
+    uint64_t revision() const { return grid.revision; }
 };
 
 // The eight moves in the pather's neighbour order: the four sides, then the diagonals.

@@ -5,14 +5,21 @@
 #include <glm/geometric.hpp>
 #include <tiny_obj_loader.h>
 
+#include "rendering/regular_file.h"
+
 MeshData load_obj_mesh(const std::string& path)
 {
     tinyobj::ObjReaderConfig config;
     config.triangulate = true;
     config.vertex_color = false;
-    config.mtl_search_path = ""; // materials are not used: agents take their colour from the agent
+    std::string text;
+    OpenProblem problem;
+    if (!read_regular_file(path, text, problem)) {
+        throw std::runtime_error("cannot read " + path + ": " + problem.reason);
+    }
     tinyobj::ObjReader reader;
-    if (!reader.ParseFromFile(path, config)) {
+    // No material text: agents take their colour from the agent.
+    if (!reader.ParseFromString(text, "", config)) {
         std::string reason = reader.Error();
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) {
             reason.pop_back();

@@ -1,8 +1,8 @@
 #include "rendering/dds_image.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "rendering/regular_file.h"
 
 namespace {
 
@@ -83,11 +83,11 @@ bool decode_dds(const std::vector<uint8_t>& bytes, RgbaImage& image, std::string
 
 bool load_dds(const std::string& path, RgbaImage& image, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open file";
+    std::string content;
+    OpenProblem problem;
+    if (!read_regular_file(path, content, problem)) {
+        error = "cannot open file: " + problem.reason;
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return decode_dds(bytes, image, error);
+    return decode_dds(std::vector<uint8_t>(content.begin(), content.end()), image, error);
 }

@@ -1,5 +1,6 @@
 #include "rendering/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,9 +21,21 @@ glm::mat4 Renderer::perspective(int width, int height)
     return glm::perspectiveRH_ZO(glm::pi<float>() / 4.0f, aspect, 1.0f, 200.0f);
 }
 
+float Renderer::interface_scale() const
+{
+    if (client_width() <= 0 || client_height() <= 0) {
+        return 1.0f;
+    }
+    return std::min({1.0f, static_cast<float>(client_width()) / static_cast<float>(interface_width),
+                     static_cast<float>(client_height()) / static_cast<float>(interface_height)});
+}
+
 void Renderer::render(DrawnScene* scene)
 {
     projection = perspective(client_width(), client_height());
+    if (!adjustment.is_identity()) {
+        projection = adjustment.matrix() * projection;
+    }
     view = (scene ? scene->camera_view() : std::nullopt).value_or(default_view());
     view_projection = projection * view;
 
@@ -43,6 +56,11 @@ void Renderer::render(DrawnScene* scene)
     begin_text();
     if (scene) {
         scene->draw_text();
+    }
+    if (!status_line.empty()) {
+        const float width = static_cast<float>(client_width());
+        const float height = static_cast<float>(client_height());
+        draw_text(status_line, {width - 248.0f, height - 24.0f, width - 8.0f, height - 4.0f}, 8, 0);
     }
     end_text();
 

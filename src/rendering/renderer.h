@@ -6,6 +6,7 @@
 
 #include "rendering/draw_types.h"
 #include "rendering/drawn_scene.h"
+#include "rendering/view_adjustment.h"
 
 // The drawing seam: everything outside the renderer draws only through this.
 // render() owns the frame order; implementations realise the passes.
@@ -20,7 +21,16 @@ public:
     virtual int client_width() const = 0;
     virtual int client_height() const = 0;
 
+    // The window the interface is laid out for; a smaller window shows the
+    // interface shrunk by this factor (1 at this size and above), text included.
+    static constexpr int interface_width = 1024;
+    static constexpr int interface_height = 768;
+    float interface_scale() const;
+
     const glm::mat4& last_view_projection() const { return view_projection; }
+    // The user's zoom and pan, folded into the projection of the next frame.
+    ViewAdjustment& get_view_adjustment() { return adjustment; }
+    const ViewAdjustment& get_view_adjustment() const { return adjustment; }
     const glm::mat4& get_view() const { return view; }
     const glm::mat4& get_projection() const { return projection; }
 
@@ -41,6 +51,10 @@ public:
                              const glm::vec4& knob_color) = 0;
     // UTF-8 text laid out in `rect`; format 0..8 is the alignment, brush 0 black, 1 white.
     virtual void draw_text(const std::string& text, const TextRect& rect, int format, int brush) = 0;
+
+    // A short line in the bottom-right corner of every frame (the simulation's
+    // speed and pause); empty: nothing is drawn.
+    void set_status_line(std::string text) { status_line = std::move(text); }
 
     // Saves the last presented frame as "Output/" + prefix + time stamp + ".png".
     virtual bool take_screenshot(const std::string& prefix) = 0;
@@ -63,6 +77,8 @@ private:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     glm::mat4 view_projection{1.0f};
+    ViewAdjustment adjustment;
+    std::string status_line;
     std::vector<CellInstance> cell_instances;
     std::vector<LineVertex> line_vertices;
 };

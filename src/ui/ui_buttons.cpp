@@ -1,5 +1,7 @@
 #include "ui/ui_buttons.h"
 
+#include "ui/ui_scale.h"
+
 #include "rendering/renderer.h"
 
 UIButton::UIButton(const UILayout& layout, UICallback on_click_, std::string label_)
@@ -30,7 +32,7 @@ void UIButton::draw_sprite()
 {
     const glm::vec4 tint = highlight.advance();
     if (renderer) {
-        renderer->draw_sprite(UiTexture::BUTTON, rect, tint);
+        renderer->draw_sprite(UiTexture::BUTTON, to_window(rect), tint);
     }
 }
 

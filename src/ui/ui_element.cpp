@@ -1,6 +1,7 @@
 #include "ui/ui_element.h"
 
 #include "rendering/renderer.h"
+#include "ui/ui_scale.h"
 #include "ui/ui_system.h"
 
 UISize current_window_size()
@@ -8,7 +9,7 @@ UISize current_window_size()
     if (!renderer) {
         return {0, 0};
     }
-    return {renderer->client_width(), renderer->client_height()};
+    return to_layout(UISize{renderer->client_width(), renderer->client_height()});
 }
 
 bool rect_contains(const PixelRect& rect, UIPoint point)
@@ -32,8 +33,9 @@ void draw_ui_text_in(const UIText& text, const PixelRect& rect, int brush)
     if (!renderer) {
         return;
     }
-    const TextRect area{static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right),
-                        static_cast<float>(rect.bottom)};
+    const PixelRect shown = to_window(rect);
+    const TextRect area{static_cast<float>(shown.left), static_cast<float>(shown.top),
+                        static_cast<float>(shown.right), static_cast<float>(shown.bottom)};
     renderer->draw_text(text.text, area, static_cast<int>(text.alignment), brush);
 }
 

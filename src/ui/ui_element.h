@@ -68,7 +68,8 @@ private:
     UISystem* system = nullptr;
 };
 
-// The window's client size as the renderer reports it ((0, 0) without one).
+// The window's client size as the renderer reports it, in layout pixels
+// (ui_scale.h; (0, 0) without a renderer).
 UISize current_window_size();
 
 bool rect_contains(const PixelRect& rect, UIPoint point);

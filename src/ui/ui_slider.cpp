@@ -1,5 +1,7 @@
 #include "ui/ui_slider.h"
 
+#include "ui/ui_scale.h"
+
 #include <cmath>
 
 #include "engine/input.h"
@@ -113,7 +115,8 @@ void UISlider<T>::on_mouse_press(int button)
             return;
         }
         owner->capture(*this);
-        grab_offset = input.get_cursor_position().x - knob_position.x;
+        const CursorPosition cursor = input.get_cursor_position();
+        grab_offset = to_layout(UIPoint{cursor.x, cursor.y}).x - knob_position.x;
     } else if (button == MOUSE_RIGHT) {
         const float fraction = bar_fraction(knob_position.x);
         float stop = 0.0f;
@@ -157,7 +160,7 @@ void UISlider<T>::draw_sprite()
     const glm::vec4 knob_color = knob_highlight.advance();
     const glm::vec4 bar_color = bar_highlight.advance();
     if (renderer) {
-        renderer->draw_slider(bar_rect, knob_rect, bar_color, knob_color);
+        renderer->draw_slider(to_window(bar_rect), to_window(knob_rect), bar_color, knob_color);
     }
 }
 

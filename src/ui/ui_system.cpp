@@ -1,5 +1,7 @@
 #include "ui/ui_system.h"
 
+#include "ui/ui_scale.h"
+
 #include "engine/input.h"
 #include "engine/log.h"
 
@@ -33,7 +35,7 @@ void UISystem::shutdown()
 void UISystem::update()
 {
     const CursorPosition cursor_position = input.get_cursor_position();
-    const UIPoint cursor{cursor_position.x, cursor_position.y};
+    const UIPoint cursor = to_layout(UIPoint{cursor_position.x, cursor_position.y});
 
     if (captured) {
         captured->on_drag(cursor);
@@ -67,8 +69,9 @@ void UISystem::update()
     hovered->on_mouse_enter(cursor);
 }
 
-void UISystem::on_window_resize(UISize size)
+void UISystem::on_window_resize(UISize window)
 {
+    const UISize size = to_layout(window);
     for (const auto& element : elements) {
         element->on_window_resize(size);
     }

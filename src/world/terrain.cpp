@@ -96,6 +96,17 @@ bool Terrain::initialize(const std::filesystem::path& maps_folder)
     return !maps.empty();
 }
 
+int32_t Terrain::add_map(MapData map)
+{
+    // Map numbers past the insertion shift, the built-in map's among them.
+    if (current_map >= get_builtin_map_number()) {
+        ++current_map;
+    }
+    const auto at = maps.empty() ? maps.end() : maps.end() - 1;
+    const auto added = maps.insert(at, std::move(map));
+    return static_cast<int32_t>(added - maps.begin());
+}
+
 bool Terrain::change_map(unsigned number)
 {
     if (number >= maps.size()) {

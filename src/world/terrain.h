@@ -31,6 +31,10 @@ public:
     bool initialize();
     bool initialize(const std::filesystem::path& maps_folder);
 
+    // Adds a map read elsewhere (a benchmark map) in front of the built-in map,
+    // which stays last, and returns its number. It must be square, like every map.
+    int32_t add_map(MapData map);
+
     // Selects a map by number; false (and a log line) for a number past the end.
     // Selecting the current map again does nothing.
     bool change_map(unsigned number);

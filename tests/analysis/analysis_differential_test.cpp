@@ -151,15 +151,49 @@ TEST_F(AnalysisDifferentialTest, LargerMapsAndTheDoorMapGiveTheSameValues)
     }
     start(random_map(random, 64, 0.25));
     compare_all(label(0, 64, 0.25), false);
+    start(random_map(random, 128, 0.2));
+    compare_all(label(0, 128, 0.2), false);
 
     ASSERT_TRUE(terrain->change_map(uint32_t(terrain->get_builtin_map_number())));
     compare_all("the door-and-plate map", false);
 }
 
+// The analyses share one sight grid per map and take it again when what
+// blocks changes: a wall set or cleared, a door opened or closed, the tile
+// type layer switched. Each change turns a cell open or blocked, and the
+// analyses write open cells only, so a grid that missed the change writes
+// (or skips) that cell of the scrambled layer where the literal one does not.
+TEST_F(AnalysisDifferentialTest, TheSharedSightGridFollowsWallAndDoorChanges)
+{
+    start(random_map(random, 12, 0.2));
+    compare_all("before any change", true);
+    for (const GridPos cell : {GridPos{.col = 5, .row = 6}, GridPos{.col = 2, .row = 3}, GridPos{.col = 5, .row = 6}}) {
+        const bool wall = !terrain->walls_layer.get_value(cell);
+        terrain->walls_layer.set_value(cell, wall);
+        compare_all(std::string(wall ? "wall set at " : "wall cleared at ") + Terrain::format_grid_pos(cell), true);
+        if (HasFailure()) {
+            return;
+        }
+    }
+
+    ASSERT_TRUE(terrain->change_map(uint32_t(terrain->get_builtin_map_number())));
+    compare_all("the door-and-plate map", false);
+    // Row 37: "........#........B...R...bb#": a closed blue door at column 17.
+    ASSERT_TRUE(terrain->is_blocked(37, 17));
+    terrain->tile_type_layer.set_value(37, 17, BLUE_DOOR_OPEN);
+    compare_all("a door opened", false);
+    terrain->tile_type_layer.set_value(37, 17, BLUE_DOOR_CLOSED);
+    compare_all("the door closed again", false);
+    terrain->tile_type_layer.set_enabled(false);
+    ASSERT_FALSE(terrain->is_blocked(37, 17));
+    compare_all("the tile type layer switched off", false);
+}
+
 // Maps whose walls lie on diagonals put many sight lines through square
-// corners, where rounding decides. A test that calls its answer certain must
-// give the literal answer in both directions, and total visibility, which
-// keeps certain answers for the reverse direction, must match the literal one.
+// corners, where rounding decides. Every test must give the literal answer,
+// one that calls its answer certain in both directions, and total
+// visibility, which keeps certain answers for the reverse direction, must
+// match the literal one.
 TEST_F(AnalysisDifferentialTest, CertainAnswersHoldBothWaysOnDiagonalWalls)
 {
     int uncertain = 0;
@@ -180,6 +214,7 @@ TEST_F(AnalysisDifferentialTest, CertainAnswersHoldBothWaysOnDiagonalWalls)
         for (int r1 = 0; r1 < n; ++r1) {
             for (int c1 = 0; c1 < n; ++c1) {
                 SightFrom sight(grid, r1, c1);
+                SightFrom one_way(grid, r1, c1);
                 for (int r2 = n - 1; r2 >= 0; --r2) {
                     for (int c2 = 0; c2 < n; ++c2) {
                         if (terrain->is_blocked(r1, c1) || terrain->is_blocked(r2, c2) || (r1 == r2 && c1 == c2)) {
@@ -189,6 +224,8 @@ TEST_F(AnalysisDifferentialTest, CertainAnswersHoldBothWaysOnDiagonalWalls)
                         const bool seen = sight.sees(r2, c2, &sure);
                         ASSERT_EQ(seen, literal::has_line_of_sight(r1, c1, r2, c2))
                             << r1 << "," << c1 << " to " << r2 << "," << c2 << ", seed " << seed;
+                        ASSERT_EQ(one_way.sees(r2, c2), seen)
+                            << "one way " << r1 << "," << c1 << " to " << r2 << "," << c2 << ", seed " << seed;
                         if (sure) {
                             ++certain;
                             ASSERT_EQ(seen, literal::has_line_of_sight(r2, c2, r1, c1))

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/pathing_world.h"
+#include "support/random_walls.h"
 
 // A running world for the analyses: PathingWorld's terrain, pather and agents.
 class AnalysisWorld : public PathingWorld {
@@ -11,14 +12,7 @@ protected:
     // A square map of side n with about `wall_share` of its cells walls.
     static std::vector<std::string> random_map(std::mt19937& random, int n, double wall_share)
     {
-        std::bernoulli_distribution wall(wall_share);
-        std::vector<std::string> rows(size_t(n), std::string(size_t(n), '.'));
-        for (std::string& row : rows) {
-            for (char& cell : row) {
-                cell = wall(random) ? '#' : '.';
-            }
-        }
-        return rows;
+        return random_wall_rows(n, n, wall_share, random);
     }
 
     static void fill(CellLayer<float>& layer, float value)

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "behavior/behavior_tree_builder.h"
+#include "behavior/blackboard.h"
 #include "behavior/tree_folder_check.h"
 #include "support/behavior_world.h"
 #include "support/scratch_folder.h"
@@ -51,6 +55,21 @@ protected:
     BehaviorTreeBuilder builder;
     std::string log;
 };
+
+// TREENAME(Idle), then D_Delay entries at depths 0 to `depth` - 1, then an
+// L_Idle at `depth`, then `siblings` more L_Idle at `depth`.
+std::string chain_file(int32_t depth, int siblings = 0)
+{
+    std::string text = "TREENAME(Idle)\n";
+    for (int32_t d = 0; d < depth; ++d) {
+        text += "TREENODE(D_Delay, " + std::to_string(d) + ")\n";
+    }
+    const std::string leaf = "TREENODE(L_Idle, " + std::to_string(depth) + ")\n";
+    for (int i = 0; i <= siblings; ++i) {
+        text += leaf;
+    }
+    return text;
+}
 
 std::vector<NodeType> types_of(const std::vector<TreeNodeRecord>& records)
 {
@@ -157,6 +176,13 @@ TEST_F(TreeReaderTest, NineOrElevenFilesAreListedAndRefused)
                                     "Expected to find 10 behavior tree files, but found " + count + "\n"
                                     "Behavior Tree files found:\n")) << log;
         EXPECT_NE(log.find(".txt, \n"), std::string::npos) << log;
+        if (!drop) {
+            EXPECT_NE(log.find("files found:\nExample.txt, Extra.txt, Flame.txt, FlameSpawner.txt, Idle.txt, Plant.txt, "
+                               "PlantSpawner.txt, Water.txt, Water_PrioritizeFlames.txt, Water_PrioritizePlants.txt, "
+                               "Water_RandomPriority.txt, \n"),
+                      std::string::npos)
+                << "in file name order: " << log;
+        }
         EXPECT_EQ(log.find("Sub"), std::string::npos) << "subfolders are not files";
         EXPECT_TRUE(log.ends_with("Behavior Tree files expected:\n"
                                   "Example, Flame, FlameSpawner, Idle, Plant, PlantSpawner, Water, "
@@ -175,6 +201,65 @@ TEST_F(TreeReaderTest, CheckReportsAShapeProblemWithItsLine)
               std::string::npos)
         << out;
     EXPECT_NE(out.find("1 problem(s) found"), std::string::npos) << out;
+}
+
+TEST_F(TreeReaderTest, ATreeDeeperThanTheLimitIsRefusedByTheFolderCheck)
+{
+    ASSERT_TRUE(initialize_copy(0, {}));
+    const int32_t limit = BehaviorTreeBuilder::max_depth;
+    for (const int32_t depth : {limit + 1, 8000}) {
+        SCOPED_TRACE(depth);
+        folder.write("Trees/Idle.txt", chain_file(depth));
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(check_tree_folder(folder.path / "Trees"));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Node " + std::string(depth == limit + 1 ? "L_Idle" : "D_Delay") + " at depth " +
+                           std::to_string(limit + 1) + " is deeper than the " + std::to_string(limit) +
+                           " levels below the root that a tree may have; the file is rejected\n"
+                           "    in Idle.txt, line " + std::to_string(limit + 3) + "\n"),
+                  std::string::npos)
+            << out.substr(0, 2000);
+        EXPECT_NE(out.find("cannot start Project One"), std::string::npos);
+    }
+}
+
+TEST_F(TreeReaderTest, ATreeAtTheLimitIsOutlinedInLinesOfBoundedLength)
+{
+    ASSERT_TRUE(initialize_copy(0, {}));
+    const int32_t limit = BehaviorTreeBuilder::max_depth;
+    folder.write("Trees/Idle.txt", chain_file(limit));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(check_tree_folder(folder.path / "Trees"));
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    const std::string level_20(42, ' ');
+    EXPECT_NE(out.find("\n" + level_20 + "D_Delay\n" + level_20 + "[depth 21] D_Delay\n"), std::string::npos);
+    EXPECT_NE(out.find("\n" + level_20 + "[depth " + std::to_string(limit) + "] L_Idle\n"), std::string::npos);
+    size_t longest = 0;
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+        longest = std::max(longest, end - start);
+    }
+    EXPECT_LE(longest, 80u);
+    EXPECT_LT(out.size(), size_t(limit) * 80);
+}
+
+TEST_F(TreeReaderTest, ManySiblingsDeepDownAreAllPlacedUnderTheirParent)
+{
+    // Each sibling attaches to the record on the cursor's path one level up;
+    // reading must not walk down from the root for every one.
+    const int32_t depth = 3000;
+    const int siblings = 100000;
+    ASSERT_TRUE(read(chain_file(depth, siblings)));
+    EXPECT_EQ(log, "");
+    const TreeNodeRecord* parent = &tree(TreeType::Idle).root;
+    for (int32_t d = 1; d < depth; ++d) {
+        ASSERT_EQ(parent->children.size(), 1u) << d;
+        parent = &parent->children.front();
+    }
+    ASSERT_EQ(parent->children.size(), size_t(siblings) + 1);
+    EXPECT_EQ(parent->children.back().node_type, NodeType::L_Idle);
+    EXPECT_EQ(parent->children.back().depth, depth);
+    EXPECT_EQ(parent->children.back().line, depth + siblings + 2);
 }
 
 class BuildTreeTest : public BehaviorWorld {};
@@ -212,6 +297,64 @@ TEST_F(BuildTreeTest, ATreeNoFileDefinedGivesNoTreeAndOneReport)
     EXPECT_EQ(out, "Creating agent Probe0\n"
                    "No tree file defines the tree Idle; Probe_0 and every later agent of it run no tree\n"
                    "Creating agent Probe1\n");
+}
+
+TEST_F(BuildTreeTest, AVeryDeepDescriptionIsBuiltAndBothAreDestroyedWithoutRecursion)
+{
+    // Deeper than any file may be, and far deeper than recursion per level
+    // would survive.
+    constexpr int32_t depth = 200000;
+    BehaviorAgent* agent = make("Probe", TreeType::Idle);
+    auto root = std::make_unique<TreeNodeRecord>(NodeType::D_Delay, 0, 2);
+    TreeNodeRecord* last = root.get();
+    for (int32_t d = 1; d < depth; ++d) {
+        last = &last->children.emplace_back(d + 1 < depth ? NodeType::D_Delay : NodeType::L_Idle, d, d + 2);
+    }
+
+    std::unique_ptr<BehaviorNode> tree = instantiate_tree(*root, *agent);
+    const BehaviorNode* node = tree.get();
+    int32_t levels = 1;
+    while (!node->get_children().empty()) {
+        ASSERT_EQ(node->get_children().size(), 1u);
+        ASSERT_EQ(node->get_children().front()->get_parent(), node);
+        node = node->get_children().front().get();
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(node->get_name(), "L_Idle");
+    EXPECT_EQ(node->get_agent(), agent);
+
+    tree.reset();
+    root.reset();
+}
+
+TEST_F(BuildTreeTest, ATreeAtTheDepthLimitTicksDownToItsLeafWhateverItsParents)
+{
+    BehaviorAgent* agent = make("Probe", TreeType::Idle);
+    Blackboard& board = agent->get_blackboard();
+    board.set_value(board_keys::num_flame_sparks_to_spawn, int32_t(1));
+    board.set_value(board_keys::num_plant_sprouts_to_spawn, int32_t(1));
+    constexpr int32_t depth = BehaviorTreeBuilder::max_depth;
+    for (int32_t i = 0; i < node_type_count; ++i) {
+        const auto type = static_cast<NodeType>(i);
+        if (node_kind(type) == NodeKind::LEAF) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(node_name(type)));
+        // A chain of `type` with a leaf that writes the flame count (0) at the bottom.
+        TreeNodeRecord root(type, 0, 2);
+        TreeNodeRecord* last = &root;
+        for (int32_t d = 1; d <= depth; ++d) {
+            last = &last->children.emplace_back(d < depth ? type : NodeType::L_GetCurrentFlameCount, d, d + 2);
+        }
+        const std::unique_ptr<BehaviorNode> tree = instantiate_tree(root, *agent);
+        board.set_value(board_keys::current_flame_count, int32_t(-1));
+        // Every D_PlantSetup level takes dt off the same board's water; a
+        // D_Delay passes only once dt exceeds its drawn delay.
+        board.set_value(board_keys::seconds_until_dehydration, 10.0f);
+        tree->tick(type == NodeType::D_Delay ? 5.0f : 0.001f);
+        EXPECT_EQ(board.get_value<int32_t>(board_keys::current_flame_count), 0);
+    }
 }
 
 } // namespace

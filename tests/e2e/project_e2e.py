@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
 from window_e2e import (CLEAR, Program, cell_pixel, check, click_at, find_pixel, first_frame,  # noqa: E402
-                        near, outside_map, retry, run_case, settle)
+                        near, outside_map, run_case, settle)
 
 YELLOW = (255, 255, 0)
 BLUE = (0, 0, 255)
@@ -61,8 +61,7 @@ def case_two(args, display):
     walks the agent there, the switch keys and Escape."""
     program = Program(args, display, project="two").start()
     try:
-        image = retry(lambda: (lambda i: i if i.pixel(5, 5) == CLEAR else None)(program.grab()),
-                      "no frame was ever shown")
+        image = first_frame(program)
         check((image.width, image.height) == (1024, 768), "window is %dx%d" % (image.width, image.height))
         for point in outside_map():
             check(image.pixel(*point) == CLEAR, "outside the map should be the clear colour at %s" % (point,))
@@ -76,10 +75,10 @@ def case_two(args, display):
 
         # The search is painted as it runs (one step per update in single-step
         # mode), then the path ends in an arrow whose head is the goal's centre.
-        retry(lambda: count_pixels(program.grab(), lambda c: near(c, YELLOW, 30)) > 20,
-              "the search was not painted after the click")
-        retry(lambda: find_pixel(program.grab(), goal, 2, lambda c: c[0] > 150 and c[1] < 80 and c[2] < 80),
-              "no path arrow reached the goal [%d, %d]" % (row, col), timeout=120)
+        program.until(lambda: count_pixels(program.grab(), lambda c: near(c, YELLOW, 30)) > 20,
+                      "the search was not painted after the click")
+        program.until(lambda: find_pixel(program.grab(), goal, 2, lambda c: c[0] > 150 and c[1] < 80 and c[2] < 80),
+                      "no path arrow reached the goal [%d, %d]" % (row, col), simulated=120)
 
         switched = switch_and_back(program, "F1", "Project One", "F2", "Project Two")
         program.quit()
@@ -119,14 +118,15 @@ def case_one(args, display):
     program = Program(args, display, project="one").start()
     try:
         first_frame(program)
-        first = retry(lambda: (lambda i: i if count_in_map(i, lambda c: c[1] > 150 and c[0] < 120 and c[2] < 120) > 20
-                               else None)(program.grab()), "no green plants on map 0")
+        first = program.until(lambda: (lambda i: i if count_in_map(
+            i, lambda c: c[1] > 150 and c[0] < 120 and c[2] < 120) > 20 else None)(program.grab()),
+            "no green plants on map 0")
         blues_before = [(x, y) for y in range(80, 700, 2) for x in range(190, 830, 2)
                         if (lambda c: c[2] > 150 and c[0] < 80 and c[1] < 80)(first.pixel(x, y))]
         check(blues_before, "no blue water agent")
-        flames = retry(lambda: (lambda i: i if count_in_map(
+        flames = program.until(lambda: (lambda i: i if count_in_map(
             i, lambda c: c[0] > 180 and c[1] < 150 and c[2] < 60) > 20 else None)(program.grab()),
-            "no orange or red flames within a minute")
+            "no orange or red flames")
         blues_after = [(x, y) for y in range(80, 700, 2) for x in range(190, 830, 2)
                        if (lambda c: c[2] > 150 and c[0] < 80 and c[1] < 80)(flames.pixel(x, y))]
         check(set(blues_after) != set(blues_before), "the water agents did not move")
@@ -163,10 +163,11 @@ def case_three(args, display):
         plain = count_in_map(first, is_layer_colour)
         for name in ("Openness", "Visibility"):
             press_button(program, THREE_BUTTONS[name])
-            coloured = retry(lambda: (lambda n: n if n > plain + 5000 else None)(
+            coloured = program.until(lambda: (lambda n: n if n > plain + 5000 else None)(
                 count_in_map(program.grab(), is_layer_colour)), "%s shows no colour layer" % name)
             press_button(program, THREE_BUTTONS[name])
-            retry(lambda: count_in_map(program.grab(), is_layer_colour) < coloured / 2, "%s did not switch off" % name)
+            program.until(lambda: count_in_map(program.grab(), is_layer_colour) < coloured / 2,
+                          "%s did not switch off" % name)
 
         # Dragging the Decay knob moves it and changes the value beside the label.
         decay_text = lambda i: [i.pixel(x, y) for y in range(158, 176) for x in range(100, 160)]  # noqa: E731
@@ -192,9 +193,11 @@ def case_three(args, display):
         program.display.xdotool("mousemove", "--window", program.window, *map(str, cell_pixel(row, col)))
         settle(program)
         click_at(program, *cell_pixel(row, col))
-        early = retry(lambda: (lambda n: n if n > plain + 20 else None)(count_in_map(program.grab(), is_layer_colour)),
-                      "the click seeded no influence at [%d, %d]" % (row, col))
-        retry(lambda: count_in_map(program.grab(), is_layer_colour) > early * 2, "the influence did not spread")
+        early = program.until(
+            lambda: (lambda n: n if n > plain + 20 else None)(count_in_map(program.grab(), is_layer_colour)),
+            "the click seeded no influence at [%d, %d]" % (row, col))
+        program.until(lambda: count_in_map(program.grab(), is_layer_colour) > early * 2,
+                      "the influence did not spread")
         press_button(program, THREE_BUTTONS["Propagation"])
 
         # The player walks off; the enemy, red, follows or searches: its pixels move.
@@ -206,7 +209,8 @@ def case_three(args, display):
                          if (lambda c: c[0] > 150 and c[1] < 60 and c[2] < 60)(i.pixel(x, y))}
         start = red(program.grab())
         check(start, "no red enemy on the map")
-        retry(lambda: (lambda now: now and len(now ^ start) > 20)(red(program.grab())), "the enemy did not move")
+        program.until(lambda: (lambda now: now and len(now ^ start) > 20)(red(program.grab())),
+                      "the enemy did not move")
         program.close_window()  # Project Three binds no Escape
         print("three: openness, visibility, propagation from [%d, %d], hide and seek" % (row, col))
     finally:
@@ -245,19 +249,19 @@ def case_final(args, display):
         hidden = guide_area(image)
 
         press_button(program, SHOW_GUIDE)
-        retry(lambda: guide_area(program.grab()) > hidden + 200, "SHOW GUIDE showed no guide text")
+        program.until(lambda: guide_area(program.grab()) > hidden + 200, "SHOW GUIDE showed no guide text")
         press_button(program, SHOW_GUIDE)
-        retry(lambda: guide_area(program.grab()) <= hidden + 20, "HIDE GUIDE did not hide the guide text")
+        program.until(lambda: guide_area(program.grab()) <= hidden + 20, "HIDE GUIDE did not hide the guide text")
 
         expected = final_creation_messages()
-        retry(lambda: jack.messages()[:len(expected)] == expected,
-              "the MIDI set-up did not arrive in order: %s" % jack.messages()[:len(expected) + 2])
+        program.until(lambda: jack.messages()[:len(expected)] == expected,
+                      "the MIDI set-up did not arrive in order: %s" % jack.messages()[:len(expected) + 2])
 
         mark = program.line_count()
         program.key("space", window=True)
         program.wait_for(r"^Attempting to execute next task of the plan\.$", after=mark)
-        retry(lambda: count_in_map(program.grab(), PURPLE_TILE) > 2000,
-              "the agent did not reach the exit under the planner", timeout=240)
+        program.until(lambda: count_in_map(program.grab(), PURPLE_TILE) > 2000,
+                      "the agent did not reach the exit under the planner", simulated=240)
         program.wait_for(r"^New pattern generated: \d$", after=0)
         notes = [m for m in jack.messages() if (m[0] & 0xF0) == 0x90]
         check(notes, "no note messages reached the MIDI port")
@@ -266,7 +270,8 @@ def case_final(args, display):
         press_button(program, RESET_PUZZLE)
         down = program.wait_for(r"^Shutting Down Final Project\.\.\.$", after=mark)
         program.wait_for(r"^Initializing Final Project\.\.\.$", after=down)
-        retry(lambda: count_in_map(program.grab(), PURPLE_TILE) < 2000, "the reset left the celebration tiles shown")
+        program.until(lambda: count_in_map(program.grab(), PURPLE_TILE) < 2000,
+                      "the reset left the celebration tiles shown")
         program.quit()
         print("final: guide, %d MIDI messages (%d notes), the planner reached the exit, reset" %
               (len(jack.messages()), len(notes)))

@@ -23,12 +23,19 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import processes  # noqa: E402
 from png_reader import read_png  # noqa: E402
 from xwd_reader import read_xwd  # noqa: E402
 
 SKIP = 77
 LEAK_EXIT = 23  # a sanitizer build's exit code when it found leaks at exit
-WAIT = 60.0  # seconds for anything the program should do soon (software GL under sanitizers is slow)
+# Waits are measured in the program's simulated time, read from its trace: a
+# loaded machine slows the program down, and its simulated time with it, so a
+# slow run takes longer instead of failing.
+SIMULATED = 60.0  # simulated seconds for anything the program should do soon
+# Only a hang guard: a wait gives up when nothing has shown progress (a new log
+# line, a tool answering) for this many seconds of wall clock.
+HANG_GUARD = 900.0
 CLEAR = (100, 149, 237)
 
 
@@ -48,12 +55,12 @@ class Display:
 
     def __init__(self, width=1280, height=1024):
         read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
+        self.server = processes.popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
-        deadline = time.monotonic() + WAIT
+        deadline = time.monotonic() + HANG_GUARD
         while not number.endswith(b"\n") and time.monotonic() < deadline:
             chunk = os.read(read_end, 16)
             if not chunk:
@@ -77,29 +84,18 @@ class Display:
             os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lsan_suppressions.txt")))
         return env
 
-    def xdotool(self, *args, timeout=WAIT):
-        result = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True, timeout=timeout)
+    def xdotool(self, *args, timeout=HANG_GUARD):
+        result = processes.run(["xdotool", *args], env=self.env(), capture_output=True, text=True, timeout=timeout)
         return result.returncode, result.stdout.strip()
 
     def start_window_manager(self):
-        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window_manager = processes.popen(["openbox", "--sm-disable"], env=self.env(),
+                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Ready once it answers for the desktop (a window manager's property).
         retry(lambda: self.xdotool("get_desktop")[0] == 0, "openbox did not start")
 
     def close(self):
-        stop_processes(self.window_manager, self.server)
-
-
-def stop_processes(*processes):
-    """Ends each process still running, politely first; None entries are skipped."""
-    for process in processes:
-        if process and process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+        processes.stop(self.window_manager, self.server)
 
 
 def leaks_of_our_own(lines):
@@ -130,7 +126,9 @@ def check_exit(program, code, what):
     check(code == 0, "%s: exit code %d, not 0; end of log:\n%s" % (what, code, "\n".join(program.lines[-40:])))
 
 
-def retry(attempt, message, timeout=WAIT, pause=0.05):
+def retry(attempt, message, timeout=HANG_GUARD, pause=0.05):
+    """For what has no simulated time (tools, servers): tries until `timeout`
+    seconds of wall clock have passed. Waits on the program use Program.until."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         result = attempt()
@@ -141,6 +139,9 @@ def retry(attempt, message, timeout=WAIT, pause=0.05):
 
 
 # --- The program ---------------------------------------------------------------
+
+TRACE = re.compile(r"^Trace: update (\d+), simulated ([0-9.]+) s, window (\d+) x (\d+)$")
+
 
 class Program:
     """The program in a scratch working folder, with its log collected line by line."""
@@ -159,35 +160,76 @@ class Program:
         command = [os.path.abspath(args.program), "--project", project, "--trace"]
         self.project = project
         env.update(env_changes or {})
-        self.process = subprocess.Popen(command, cwd=self.folder, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.lines = []
+        self.simulated = None  # simulated seconds of the newest trace line
+        self.last_line_at = time.monotonic()
+        self.last_trace_at = None  # when the newest trace line arrived
         self.changed = threading.Condition()
+        self.process = processes.popen(command, cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         self.window = None
 
     def _read(self):
         for raw in self.process.stdout:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            trace = TRACE.match(line)
             with self.changed:
-                self.lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
+                self.lines.append(line)
+                self.last_line_at = time.monotonic()
+                if trace:
+                    self.simulated = float(trace.group(2))
+                    self.last_trace_at = self.last_line_at
                 self.changed.notify_all()
         with self.changed:
             self.changed.notify_all()
 
-    def wait_for(self, pattern, after=0, timeout=WAIT):
+    def ended(self):
+        """The program has exited and all of its log has been read."""
+        return self.process.poll() is not None and not self.reader.is_alive()
+
+    def until(self, attempt, message, simulated=SIMULATED, pause=0.05, log_lines=60):
+        """Tries `attempt` until it gives a true value, which is returned. Fails
+        when the program's simulated time has advanced by `simulated` seconds
+        without success, when the program ends, or (hang guard) when it has
+        logged nothing for HANG_GUARD seconds. The failure shows the last
+        `log_lines` lines of the log (None: all of it)."""
+        with self.changed:
+            begin = self.simulated
+        while True:
+            result = attempt()
+            if result:
+                return result
+            with self.changed:
+                reason = None
+                if self.ended():
+                    reason = "the program ended with exit code %s" % self.process.returncode
+                elif begin is None:
+                    begin = self.simulated
+                elif self.simulated - begin > simulated:
+                    reason = "within %.0f simulated seconds" % simulated
+                if not reason and time.monotonic() - self.last_line_at > HANG_GUARD:
+                    reason = "the program logged nothing for %.0f s" % HANG_GUARD
+                if reason:
+                    shown = self.lines[-log_lines:] if log_lines else self.lines
+                    raise Failure("%s (%s); log:\n%s" % (message, reason, "\n".join(shown)))
+                self.changed.wait(pause)
+
+    def wait_for(self, pattern, after=0, simulated=SIMULATED):
         """Index of the first log line at or after `after` matching the regular expression."""
         expression = re.compile(pattern)
-        deadline = time.monotonic() + timeout
-        with self.changed:
-            while True:
-                for i in range(after, len(self.lines)):
+        searched = [after]
+
+        def attempt():
+            with self.changed:
+                for i in range(searched[0], len(self.lines)):
                     if expression.search(self.lines[i]):
-                        return i
-                remaining = deadline - time.monotonic()
-                if remaining <= 0 or (self.process.poll() is not None and not self.reader.is_alive()):
-                    raise Failure("no log line matching %r; log:\n%s" % (pattern, self.log()))
-                self.changed.wait(min(remaining, 0.5))
+                        return i + 1  # true even for line 0
+                searched[0] = max(after, len(self.lines))
+            return None
+        return self.until(attempt, "no log line matching %r" % pattern, simulated=simulated, pause=0.5,
+                          log_lines=None) - 1
 
     def log(self):
         with self.changed:
@@ -211,8 +253,8 @@ class Program:
 
     def grab(self):
         """The window's pixels as the display shows them, through xwd."""
-        result = subprocess.run(["xwd", "-id", self.window, "-silent"], env=self.display.env(), capture_output=True,
-                                timeout=WAIT)
+        result = processes.run(["xwd", "-id", self.window, "-silent"], env=self.display.env(), capture_output=True,
+                               timeout=HANG_GUARD)
         check(result.returncode == 0, "xwd could not read the window: %s" % result.stderr.decode(errors="replace"))
         image = read_xwd(result.stdout)
         keep = os.environ.get("TESSALY_E2E_KEEP")  # a folder to keep what the tests saw, for looking at it
@@ -222,29 +264,28 @@ class Program:
             write_png(os.path.join(keep, "%s_%d.png" % (self.project, time.monotonic_ns())), image)
         return image
 
+    def exit_code(self, what):
+        """Waits for the program to end by itself (only the hang guard limits
+        the wait: shutting down under sanitizers on a loaded machine is slow)."""
+        try:
+            code = self.process.wait(timeout=HANG_GUARD)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("the program did not end %s" % what)
+        self.reader.join(timeout=HANG_GUARD)
+        return code
+
     def quit(self):
         """Ends the program with Escape; fails unless it exits with 0."""
         if self.process.poll() is None:
             self.key("Escape")
-        try:
-            code = self.process.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise Failure("the program did not end after Escape")
-        self.reader.join(timeout=10)
-        check_exit(self, code, "after Escape")
+        check_exit(self, self.exit_code("after Escape"), "after Escape")
         check("Stopping engine" in self.lines, "Escape did not stop the engine")
 
     def close_window(self):
         """Ends the program as closing its window does (a quit message); fails unless it exits with 0."""
         self.process.terminate()
-        try:
-            code = self.process.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise Failure("the program did not end when its window was closed")
-        self.reader.join(timeout=10)
-        check_exit(self, code, "after closing the window")
+        check_exit(self, self.exit_code("when its window was closed"), "after closing the window")
 
     def close(self):
         if self.process.poll() is None:
@@ -365,7 +406,8 @@ def click_at(program, x, y, button="1"):
 
 
 def first_frame(program):
-    return retry(lambda: (lambda i: i if i.pixel(5, 5) == CLEAR else None)(program.grab()), "no frame was ever shown")
+    return program.until(lambda: (lambda i: i if i.pixel(5, 5) == CLEAR else None)(program.grab()),
+                         "no frame was ever shown")
 
 
 def trace_lines(program, after):
@@ -394,7 +436,7 @@ def next_trace(program, after_update=0):
     def attempt():
         lines = [t for t in trace_lines(program, 0) if t[0] > after_update]
         return lines[0] if lines else None
-    found = retry(attempt, "no trace line after update %d" % after_update)
+    found = program.until(attempt, "no trace line after update %d" % after_update)
     return found + (time.monotonic(),)
 
 
@@ -441,8 +483,9 @@ def case_picture(args, display):
         click_at(program, *RUN_ALL_TESTS)
         check(re.search(r"over the interface$", program.lines[program.wait_for(r"^Input: mouse 0 pressed", after=mark)]),
               "the click on Run All Tests did not go to the interface")
-        shots = retry(lambda: [n for n in os.listdir(output) if n.endswith(".png")] if any(
-            n.endswith(".json") for n in os.listdir(output)) else None, "no results file after Run All Tests", timeout=240)
+        shots = program.until(lambda: [n for n in os.listdir(output) if n.endswith(".png")] if any(
+            n.endswith(".json") for n in os.listdir(output)) else None, "no results file after Run All Tests",
+            simulated=240)
         check(shots, "no screenshot of a visual case")
         for name in shots:
             check(re.match(r"^(Diagonal|Smooth|Rubber|Smooth_Rubber)_\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d_\d+\.png$", name),
@@ -455,7 +498,7 @@ def case_picture(args, display):
         mark = program.line_count()
         click_at(program, *RUN_ALL_TESTS)
         program.wait_for(r"^Failed to generate screenshot .*Output/(Diagonal|Smooth|Rubber|Smooth_Rubber)_\d{4}-\d\d-\d\d-"
-                         r"\d\d-\d\d-\d\d_\d+\.png$", after=mark, timeout=240)
+                         r"\d\d-\d\d-\d\d_\d+\.png$", after=mark, simulated=240)
         program.quit()
         print("picture: %d cells, the agent, the interface and %d screenshots checked" % (checked, len(shots)))
     finally:
@@ -527,9 +570,13 @@ def case_resize(args, display):
         resized = program.wait_for(r"^Resizing window\.\.\.$", after=mark)
         program.wait_for(r"^Creating rendering resources\.\.\.$", after=resized)
         program.wait_for(r"^Trace: update \d+, simulated [0-9.]+ s, window 800 x 600$", after=resized)
+        # That update's frame may not be on the screen yet (the old frame, cut to the new size,
+        # shows until it is); the next trace line comes after frames drawn at the new size.
+        settle(program)
 
-        image = retry(lambda: (lambda i: i if (i.width, i.height) == (800, 600) and i.pixel(5, 5) == CLEAR else None)(
-            program.grab()), "no 800 x 600 frame after the resize")
+        image = program.until(
+            lambda: (lambda i: i if (i.width, i.height) == (800, 600) and i.pixel(5, 5) == CLEAR else None)(
+                program.grab()), "no 800 x 600 frame after the resize")
         check_button(image, 800, 600)
         walls = map_walls(program.folder)
         row, col = next((r, c) for r in range(1, 39) for c in range(1, 39)
@@ -546,9 +593,7 @@ def case_resize(args, display):
 
         # A quit from outside (the session ending, a window manager's close) ends the program normally.
         program.process.terminate()
-        code = program.process.wait(timeout=WAIT)
-        program.reader.join(timeout=10)
-        check_exit(program, code, "after SIGTERM")
+        check_exit(program, program.exit_code("after SIGTERM"), "after SIGTERM")
         check("Shutting Down Project Two..." in program.lines and "    Shutting Down Terrain System..." in
               program.lines[program.lines.index("Shutting Down Project Two..."):], "the project was not shut down on SIGTERM")
         print("resize: re-anchored at 800 x 600")
@@ -601,11 +646,10 @@ def case_startup_failures(args, display):
     for missing, message, before in cases:
         program = Program(args, display, drop_assets=(missing,), project="two")
         try:
-            code = program.process.wait(timeout=WAIT)
-            program.reader.join(timeout=10)
+            code = program.exit_code("after the failed start-up")
             log = program.log()
             check(code == 254, "without %s the exit code is %d, not -2 (254); log:\n%s" % (missing, code, log))
-            at = program.wait_for(message, timeout=1)
+            at = program.wait_for(message)
             if before:
                 check(program.lines[at - 1] == before, "%r should come right before the failure" % before)
             check("Initializing Project Two..." not in log and "Loading Agent model..." not in program.lines[at + 1:],
@@ -623,11 +667,10 @@ def case_startup_failures(args, display):
     for link, message in damaged:
         program = Program(args, display, project="two", links=(link,))
         try:
-            code = program.process.wait(timeout=WAIT)
-            program.reader.join(timeout=10)
+            code = program.exit_code("after the failed start-up")
             check(code == 254, "with %s linked to %s the exit code is %d, not -2 (254); log:\n%s"
                   % (link[0], link[1], code, program.log()))
-            at = program.wait_for(message, timeout=1)
+            at = program.wait_for(message)
             check(program.lines[at - 1] == "Initializing Serialization System..." and at + 1 == len(program.lines),
                   "the failure should be the one line after the search began; log:\n%s" % program.log())
         finally:
@@ -636,10 +679,9 @@ def case_startup_failures(args, display):
     # No display at all: the window layer cannot start.
     program = Program(args, display, env_changes={"DISPLAY": ":none"}, project="two")
     try:
-        code = program.process.wait(timeout=WAIT)
-        program.reader.join(timeout=10)
+        code = program.exit_code("without a display")
         check(code == 254, "without a display the exit code is %d, not -2 (254)" % code)
-        at = program.wait_for(r"^Failed to register window class$", timeout=1)
+        at = program.wait_for(r"^Failed to register window class$")
         check(program.lines[at - 1] == "Registering window class...", "the failure should follow the first window step")
     finally:
         program.close()
@@ -671,8 +713,12 @@ def run_case(description, cases, extra_tools=lambda case: []):
         print("SKIP: %s not installed (scripts/install-deps.sh installs it)" % ", ".join(missing))
         return SKIP
 
-    display = Display()
+    # Nothing a case starts outlives it (see processes.py); JACK clients never
+    # start a server of their own, which would escape that.
+    private = processes.enter_private_dev_shm()
+    os.environ["JACK_NO_START_SERVER"] = "1"
     started = time.monotonic()
+    display = Display()
     try:
         cases[args.case](args, display)
     except Failure as failure:
@@ -680,7 +726,7 @@ def run_case(description, cases, extra_tools=lambda case: []):
         return 1
     finally:
         display.close()
-    print("%s: %.1f s" % (args.case, time.monotonic() - started))
+    print("%s: %.1f s%s" % (args.case, time.monotonic() - started, "" if private else " (on the machine's /dev/shm)"))
     return 0
 
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/file_problem.h"
@@ -59,7 +60,9 @@ TEST(FolderListingTest, ReadProblemSaysWhyAFileCannotBeRead)
     EXPECT_EQ(read_problem(readable), "");
     EXPECT_EQ(read_problem(folder.path / "dangling.txt"),
               "it is a symbolic link to /nonexistent/speed, which does not exist");
-    EXPECT_EQ(read_problem(folder.path / "dir.txt"), "it is not a regular file");
+    EXPECT_EQ(read_problem(folder.path / "dir.txt"), "it is a directory, not a regular file");
+    ASSERT_EQ(::mkfifo((folder.path / "pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(read_problem(folder.path / "pipe.txt"), "it is a named pipe, not a regular file");
     EXPECT_EQ(read_problem(folder.path / "missing.txt"), "No such file or directory");
 
     // Permissions do not hold back the superuser, who runs the tests on some machines.

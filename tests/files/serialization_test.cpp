@@ -66,17 +66,31 @@ TEST(SerializationTest, AllFoldersMustSitInOneAncestor)
     EXPECT_FALSE(fs::exists(inner / "Output"));
 }
 
-TEST(SerializationTest, NoQualifyingFolderFailsAfterOneLine)
+TEST(SerializationTest, NoQualifyingFolderFailsWithOneLineNamingWhatIsMissing)
 {
     ScratchFolder folder;
     fs::create_directories(folder.path / "Maps");
     fs::create_directories(folder.path / "Tests");
+    fs::create_directories(folder.path / "Source" / "Student");
+    // Started below the folder that holds some of them: that folder is named with what it lacks.
     SerializationSystem files;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(files.initialize_from(folder.path));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Initializing Serialization System...\n");
+    EXPECT_FALSE(files.initialize_from(folder.path / "Source" / "Student"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Initializing Serialization System...\nWorking folders not found: " + folder.path.string() +
+                  " lacks Assets and Source/Student/Project_1/Trees (Maps, Tests, Assets and "
+                  "Source/Student/Project_1/Trees must all be in one folder)\n");
     EXPECT_FALSE(fs::exists(folder.path / "Output"));
     EXPECT_FALSE(files.failed_on_file_system_error());
+
+    // Nothing anywhere above.
+    ScratchFolder empty;
+    SerializationSystem none;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(none.initialize_from(empty.path));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Initializing Serialization System...\nWorking folders not found: no folder from " +
+                  empty.path.string() + " up holds Maps, Tests, Assets or Source/Student/Project_1/Trees\n");
 }
 
 TEST(SerializationTest, FileSystemErrorsEndTheSearchWithOneLineNamingPathAndReason)

@@ -18,6 +18,7 @@
 #include "music/music_generator.h"
 #include "music/music_inputs.h"
 #include "pathfinding/astar_pather.h"
+#include "pathfinding/search_method.h"
 #include "planning/htn_planner.h"
 #include "planning/narration.h"
 #include "planning/plan_listing.h"
@@ -161,6 +162,8 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(outcome, GetParam() ? PathOutcome::InProgress : PathOutcome::Complete);
 
+    const SearchMethod* method = pather->get_method(pather->get_running_method());
+    ASSERT_NE(method, nullptr);
     const GridPos goal{.col = terrain->get_column_count() - 1, .row = terrain->get_row_count() - 1};
     uint64_t closed = 0;
     for (int32_t r = 0; r < terrain->get_row_count(); ++r) {
@@ -168,7 +171,7 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
             const GridPos cell{.col = c, .row = r};
             const SearchReadout readout = read_search(*pather, cell);
             ASSERT_TRUE(readout.has_record);
-            EXPECT_EQ(readout.expanded, pather->get_search().expanded_count());
+            EXPECT_EQ(readout.expanded, method->work_count());
             EXPECT_EQ(readout.path_cost.has_value(), !GetParam());
             const glm::vec4 painted = terrain->pathfinding_layer.get_value(cell);
             const bool white = painted == glm::vec4(1.0f);
@@ -176,14 +179,14 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
             if (!readout.node) {
                 continue;
             }
-            const GridSearch::NodeRecord& node = *readout.node;
+            const SearchNodeRecord& node = *readout.node;
             EXPECT_FLOAT_EQ(node.total, node.given + node.estimate);
             if (cell != goal) { // the goal keeps the open colour
                 EXPECT_EQ(node.open, painted.z > 0.5f && painted.x < 0.5f) << r << ", " << c;
             }
             closed += node.open ? 0 : 1;
             if (node.parent) {
-                const std::optional<GridSearch::NodeRecord> parent = pather->get_search().record_of(*node.parent);
+                const std::optional<SearchNodeRecord> parent = method->node_record(*node.parent);
                 ASSERT_TRUE(parent);
                 const bool diagonal = node.parent->row != r && node.parent->col != c;
                 EXPECT_NEAR(node.given - parent->given, diagonal ? 1.41421356f : 1.0f, 1e-4f);
@@ -195,9 +198,9 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
     }
     // Every closed cell was expanded (a cell reopened by a better path is expanded again).
     EXPECT_GT(closed, 0u);
-    EXPECT_LE(closed, pather->get_search().expanded_count());
+    EXPECT_LE(closed, method->work_count());
     if (!GetParam()) {
-        EXPECT_EQ(*read_search(*pather, goal).path_cost, pather->get_search().record_of(goal)->given);
+        EXPECT_EQ(*read_search(*pather, goal).path_cost, method->node_record(goal)->given);
     }
     EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 4, .row = 4}), "up left");
     EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 5, .row = 6}), "down");

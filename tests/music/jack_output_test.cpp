@@ -4,7 +4,6 @@
 // or an ALSA sequencer would take port 0 first.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,35 +14,16 @@
 #include "music/midi_sequencer.h"
 #include "music/rtmidi_output.h"
 #include "support/child_process.h"
+#include "support/private_dev_shm.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string JackPorts()
-{
-    std::string ports;
-    if (FILE* listing = ::popen("jack_lsp 2>/dev/null", "r")) {
-        std::array<char, 256> buffer;
-        while (std::fgets(buffer.data(), buffer.size(), listing)) {
-            ports += buffer.data();
-        }
-        ::pclose(listing);
-    }
-    return ports;
-}
-
-bool WaitForPort(const std::string& port)
-{
-    for (int i = 0; i < 100; ++i) {
-        if (JackPorts().find(port) != std::string::npos) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
+// Only a hang guard: a JACK server, its clients and their messages take
+// milliseconds; a loaded machine may take seconds.
+constexpr auto hang_guard = 2min;
 
 // Bytes of "   0: f1 3c" lines (frame offset, then the hex bytes of one message).
 std::vector<std::vector<uint8_t>> DumpedMessages(const std::filesystem::path& dump)
@@ -59,7 +39,8 @@ std::vector<std::vector<uint8_t>> DumpedMessages(const std::filesystem::path& du
         std::istringstream fields(line.substr(colon + 1));
         std::vector<uint8_t> message;
         std::string field;
-        while (fields >> field && field.size() == 2 && std::isxdigit(field[0]) && std::isxdigit(field[1])) {
+        while (fields >> field && field.size() == 2 && std::isxdigit(static_cast<unsigned char>(field[0])) &&
+               std::isxdigit(static_cast<unsigned char>(field[1]))) {
             message.push_back(static_cast<uint8_t>(std::stoi(field, nullptr, 16)));
         }
         if (!message.empty()) {
@@ -73,7 +54,7 @@ class JackOutputTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"jackd", "jack_wait", "jack_lsp"}) {
+        for (const char* program : {"jackd", "jack_lsp"}) {
             if (!find_program(program)) {
                 GTEST_SKIP() << program << " is not installed (Debian package jackd2)";
             }
@@ -81,19 +62,56 @@ protected:
         if (std::filesystem::exists("/dev/snd/seq")) {
             GTEST_SKIP() << "an ALSA sequencer is present: port 0 of the default API is not the JACK client";
         }
-        // A server of this test's own, so concurrent runs do not meet.
+        // The server's registry entry stays with this test (see enter_private_dev_shm); where the
+        // machine's /dev/shm must be used, the server gets SIGTERM to give its entry back.
+        const int death_signal = enter_private_dev_shm() ? SIGKILL : SIGTERM;
+        // A server of this test's own, so concurrent runs do not meet, and no client starts another.
         server_name = "tessaly_test_" + std::to_string(::getpid());
         ::setenv("JACK_DEFAULT_SERVER", server_name.c_str(), 1);
+        ::setenv("JACK_NO_START_SERVER", "1", 1);
+        // Real-time threads where the machine grants them (JACK carries on without where it does
+        // not): on a loaded machine a client that misses its cycles holds back the server's graph,
+        // and a new connection with it, so the first messages on a port are lost.
         server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"jackd", "--no-realtime", "-n", server_name, "-d", "dummy", "-r", "48000"});
+            std::vector<std::string>{"jackd", "--realtime", "-n", server_name, "-d", "dummy", "-r", "48000"},
+            folder.path / "jackd.txt", false, death_signal);
         ASSERT_TRUE(server->started());
-        ChildProcess wait({"jack_wait", "--wait", "--timeout", "10"});
-        ASSERT_EQ(wait.wait_for_exit(15s), 0) << "the JACK server did not come up";
+        ASSERT_TRUE(WaitForPort("system:")) << "the JACK server did not come up";
     }
     void TearDown() override
     {
         server.reset();
         ::unsetenv("JACK_DEFAULT_SERVER");
+    }
+
+    // The server's port list, or nothing while it cannot be read.
+    std::optional<std::string> JackPorts() const
+    {
+        return program_output({"jack_lsp"}, folder.path / "ports.txt", hang_guard);
+    }
+
+    // Until `condition` holds: false when the server ends (its log is printed) or after the hang guard.
+    template <class Condition>
+    bool WhileTheServerRuns(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + hang_guard;
+        while (!condition()) {
+            if (!server->running()) {
+                std::ifstream log(folder.path / "jackd.txt");
+                ADD_FAILURE() << "the JACK server ended:\n" << log.rdbuf();
+                return false;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    bool WaitForPort(const std::string& port)
+    {
+        return WhileTheServerRuns([&] { return JackPorts().value_or("").find(port) != std::string::npos; });
     }
 
     ScratchFolder folder;
@@ -119,11 +137,7 @@ TEST_F(JackOutputTest, CreationBytesArriveInOrderAtPortZero)
         expected.push_back({static_cast<uint8_t>(0xC0 + channel), 5});
         expected.push_back({static_cast<uint8_t>(0xB0 + channel), 7, 64});
     }
-    std::vector<std::vector<uint8_t>> received;
-    for (int i = 0; i < 100 && received.size() < expected.size(); ++i) {
-        std::this_thread::sleep_for(50ms);
-        received = DumpedMessages(dump_file);
-    }
+    WhileTheServerRuns([&] { return DumpedMessages(dump_file).size() >= expected.size(); });
     sequencer.reset();
     dump.stop();
     EXPECT_EQ(DumpedMessages(dump_file), expected);
@@ -152,7 +166,7 @@ TEST_F(JackOutputTest, FluidSynthRendersAPlayedChordAsSound)
     }
     synth.write_input("quit\n");
     synth.close_input();
-    ASSERT_TRUE(synth.wait_for_exit(10s));
+    ASSERT_TRUE(synth.wait_for_exit(hang_guard));
 
     std::ifstream file(audio, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -174,7 +188,8 @@ TEST(MidiOutputFallbackTest, WhereNoApiHasAPortTheErrorsArePrintedAndTheProcessE
     if (std::filesystem::exists("/dev/snd/seq")) {
         GTEST_SKIP() << "an ALSA sequencer is present: its port 0 would open";
     }
-    // A JACK server name nobody runs.
+    // A JACK server name nobody runs; the JACK client library's registry goes to a /dev/shm of the test's own.
+    enter_private_dev_shm();
     ::setenv("JACK_DEFAULT_SERVER", ("tessaly_absent_" + std::to_string(::getpid())).c_str(), 1);
     testing::internal::CaptureStderr();
     std::unique_ptr<MidiSink> output = OpenMidiOutput();

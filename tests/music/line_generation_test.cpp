@@ -33,23 +33,23 @@ ChannelEvents FourPatterns()
 
 TEST(LineGenerationTest, WeightsFavourThePatternAndContinuationsOfTheContext)
 {
-    const ChannelEvents events = FourPatterns();
-    const std::vector<NoteEvent> candidates = LineCandidates(events, 0);
-    ASSERT_EQ(candidates.size(), 8u);
-    const std::vector<uint64_t> base = BaseWeights(events, 0, 2);
+    const LineSource source(FourPatterns(), 0);
+    ASSERT_EQ(source.CandidateCount(), 8u);
+    const std::vector<uint64_t> base = source.Weights(2, {});
     EXPECT_EQ(base, (std::vector<uint64_t>{1, 1, 1, 1, 60, 60, 1, 1}));
 
     // Candidate 5 (note 81) follows 80 (candidate 4) and 71 (candidate 3).
-    EXPECT_EQ(CandidateWeights(candidates, base, {Note(71, 500), Note(80, 500)}),
-              (std::vector<uint64_t>{1, 1, 1, 1, 60, 540, 1, 1}));
-    EXPECT_EQ(CandidateWeights(candidates, base, {Note(50, 500), Note(80, 500)}),
-              (std::vector<uint64_t>{1, 1, 1, 1, 60, 240, 1, 1}));
+    EXPECT_EQ(source.Weights(2, {Note(71, 500), Note(80, 500)}), (std::vector<uint64_t>{1, 1, 1, 1, 60, 540, 1, 1}));
+    EXPECT_EQ(source.Weights(2, {Note(50, 500), Note(80, 500)}), (std::vector<uint64_t>{1, 1, 1, 1, 60, 240, 1, 1}));
     // The list wraps: the first candidate follows the last two (90, 91).
-    EXPECT_EQ(CandidateWeights(candidates, base, {Note(90, 500), Note(91, 500)}),
-              (std::vector<uint64_t>{9, 1, 1, 1, 60, 60, 1, 1}));
+    EXPECT_EQ(source.Weights(2, {Note(90, 500), Note(91, 500)}), (std::vector<uint64_t>{9, 1, 1, 1, 60, 60, 1, 1}));
     // A context event must be equal (channel and duration too) to count.
-    EXPECT_EQ(CandidateWeights(candidates, base, {Note(80, 500, 1)}), base);
-    EXPECT_EQ(CandidateWeights(candidates, base, {}), base);
+    EXPECT_EQ(source.Weights(2, {Note(80, 500, 1)}), base);
+    EXPECT_EQ(source.Weights(2, {Note(80, 499)}), base);
+    // Events of duration 0 weigh nothing.
+    ChannelEvents with_silent = FourPatterns();
+    with_silent[0][1][0].durationMs = 0;
+    EXPECT_EQ(LineSource(with_silent, 0).Weights(1, {}), (std::vector<uint64_t>{1, 1, 0, 60, 1, 1, 1, 1}));
 }
 
 TEST(LineGenerationTest, TheDrawWalksTheCandidatesFromTheHeaviest)

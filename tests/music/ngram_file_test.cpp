@@ -3,6 +3,8 @@
 #include <numeric>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "music/ngram_file.h"
 #include "support/scratch_folder.h"
 
@@ -47,26 +49,51 @@ TEST(NgramParseTest, ReadsEventsInFileOrderOnTheGivenChannel)
     EXPECT_TRUE(parse.events[1][1].empty());
 }
 
-TEST(NgramParseTest, StopsAtTheFirstValueThatIsNotANumberKeepingWholeEvents)
+TEST(NgramParseTest, TextThatBreaksTheFormatIsRefusedWholeWithItsReason)
 {
     struct Case {
         const char* text;
-        size_t events_kept;
+        const char* problem;
     };
     const Case cases[] = {
-        {"0 1 1 1 250 60 100", 0},            // no variants: the rest is never read
-        {"", 0},                              // empty file
-        {"1 1 3 1 250 60 100 1 250 x", 1},    // stops inside the second event
-        {"1 1 3 1 250 60 100 1 250 62", 1},   // velocity missing at the end
-        {"1 1 3 1 250 60 100 1 250 62 90", 2}, // fewer events than counted
-        {"1 1 2000000000 0 100 0 100", 2},    // a huge event count in a short file
-        {"1 1 1 2000000000 100 60 1", 0},     // a huge pair count in a short file
+        {"", "the file is empty"},
+        {" \n\t\r\n", "the file is empty"},
+        {"\xEF\xBB\xBF\n", "the file is empty"},
+        {"1 1 3 1 250 60 100 1 250 x", "\"x\" at event 2 of 3 in pattern 0 of variant 0 is not a whole number"},
+        {"1 1 3 1 250 60 100 1 250 62", "the file ends early, at event 2 of 3 in pattern 0 of variant 0"},
+        {"1 1 3 1 250 60 100 1 250 62 90", "the file ends early, at event 3 of 3 in pattern 0 of variant 0"},
+        {"1 1 2000000000 0 100 0 100", "the file ends early, at event 3 of 2000000000 in pattern 0 of variant 0"},
+        {"1 1 1 2000000000 100 60 1", "the file ends early, at event 1 of 1 in pattern 0 of variant 0"},
+        {"2 1 1 1 250 60 100", "the file ends early, at the pattern count of variant 1"},
+        {"1 2 1 1 250 60 100", "the file ends early, at the event count of pattern 1 of variant 0"},
+        {"1 1 -2", "-2 at the event count of pattern 0 of variant 0 is negative"},
+        {"1 1 1 1 -250 60 100", "\"-250\" at event 1 of 1 in pattern 0 of variant 0 is negative"},
+        {"1 1 1 1 99999999999999999999 60 100",
+         "\"99999999999999999999\" at event 1 of 1 in pattern 0 of variant 0 is out of range"},
+        {"1 1 1 1 250 60 9999999999", "\"9999999999\" at event 1 of 1 in pattern 0 of variant 0 is out of range"},
+        {"1\xEF\xBB\xBF 1", "\"1\xEF\xBB\xBF\" at the variant count is not a whole number"},
     };
     for (const Case& c : cases) {
         const NgramParse parse = ParseNgrams(c.text, 0);
-        EXPECT_TRUE(parse.problem.empty()) << c.text;
-        EXPECT_EQ(parse.events[0][0].size(), c.events_kept) << c.text;
+        EXPECT_EQ(parse.problem, c.problem) << c.text;
+        for (const auto& patterns : parse.events) {
+            for (const auto& events : patterns) {
+                EXPECT_TRUE(events.empty()) << c.text;
+            }
+        }
     }
+}
+
+TEST(NgramParseTest, NoVariantsLoadsNothingQuietlyAndAByteOrderMarkIsSkipped)
+{
+    const NgramParse none = ParseNgrams("0 1 1 1 250 60 100", 0); // the rest is never read
+    EXPECT_EQ(none.problem, "");
+    EXPECT_TRUE(none.events[0][0].empty());
+
+    const NgramParse marked = ParseNgrams("\xEF\xBB\xBF" "1 1 1 1 +250 60 100", 2);
+    EXPECT_EQ(marked.problem, "");
+    ASSERT_EQ(marked.events[0][0].size(), 1u);
+    EXPECT_EQ(marked.events[0][0][0], (NoteEvent{{{60, 100}}, 2, 250}));
 }
 
 TEST(NgramParseTest, RejectsTextsTheTableCannotHoldOrThatWouldSendStatusBytes)
@@ -110,6 +137,26 @@ TEST(NgramLoadTest, AMissingFileIsReportedOnceAndTheOthersStillLoad)
     EXPECT_EQ(library[9][0][0].at(0), (NoteEvent{{{36, 100}}, 9, 500}));
 }
 
+TEST(NgramLoadTest, APipeAsBassTxtIsNamedWithoutWaitingAndTheOthersStillLoad)
+{
+    ScratchFolder folder;
+    for (const NgramSource& source : kNgramSources) {
+        folder.write(std::string("MusicNGrams/") + source.file_name, "1 1 1 1 500 60 100");
+    }
+    const std::filesystem::path bass = folder.path / "MusicNGrams" / "Bass.txt";
+    std::filesystem::remove(bass);
+    ASSERT_EQ(::mkfifo(bass.c_str(), 0600), 0); // no writer: opening it to read would wait
+
+    testing::internal::CaptureStderr();
+    const MusicLibrary library = LoadMusicLibrary(folder.path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Failed to properly load: " + bass.string() + " (it is a named pipe, not a regular file)\n");
+    EXPECT_TRUE(library[1][0][0].empty());
+    for (const int channel : {0, 2, 3, 9}) {
+        EXPECT_EQ(library[channel][0][0].size(), 1u) << channel;
+    }
+}
+
 TEST(NgramLoadTest, AnUnusableFileIsNamedAndLeavesTheInstrumentSilent)
 {
     ScratchFolder folder;
@@ -120,6 +167,28 @@ TEST(NgramLoadTest, AnUnusableFileIsNamedAndLeavesTheInstrumentSilent)
     EXPECT_EQ(errors.rfind("Failed to properly load: " + path.string() + " (", 0), 0u) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
     EXPECT_TRUE(events[0][0].empty());
+}
+
+TEST(NgramLoadTest, AFileThatCannotBeUsedGivesOneLineWithItsReason)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path / "Folder.txt");
+    folder.write("Empty.txt", "");
+    folder.write("Truncated.txt", "2 4 2 1 500 36 100");
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case c : {Case{"Folder.txt", "it is a directory, not a regular file"},
+                         Case{"Empty.txt", "the file is empty"},
+                         Case{"Truncated.txt", "the file ends early, at event 2 of 2 in pattern 0 of variant 0"}}) {
+        const std::filesystem::path path = folder.path / c.file;
+        testing::internal::CaptureStderr();
+        const ChannelEvents events = LoadNgramFile(path, 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Failed to properly load: " + path.string() + " (" + c.reason + ")\n");
+        EXPECT_TRUE(events[0][0].empty()) << c.file;
+    }
 }
 
 TEST(NgramLoadTest, ShippedFilesHoldTwoVariantsOfFourPlayablePatterns)

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "path_testing/results_file.h"
@@ -470,7 +472,7 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
     struct BadSpeed {
         const char* name;
         const char* link_target; // Speed.txt is a link to it when set
-        const char* text;        // Speed.txt holds it otherwise
+        const char* text;        // Speed.txt holds it otherwise (a folder or a pipe when "<folder>", "<pipe>")
         std::string problem;
     };
     const BadSpeed cases[] = {
@@ -478,14 +480,21 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
          "Speed.txt cannot be read: it is a symbolic link to /nonexistent/speed, which does not exist"},
         {"loop", "Speed.txt", nullptr, "Speed.txt cannot be read: Too many levels of symbolic links"},
         {"bad_pair", nullptr, R"([[{"Row": 0}, {"Row": 1, "Col": 1}]])", "Speed.txt is not a valid list of speed pairs"},
+        {"folder", nullptr, "<folder>", "Speed.txt cannot be read: it is a directory, not a regular file"},
+        {"pipe", nullptr, "<pipe>", "Speed.txt cannot be read: it is a named pipe, not a regular file"},
     };
     for (const BadSpeed& c : cases) {
         SCOPED_TRACE(c.name);
         stop_headless_process();
         std::filesystem::remove_all(folder.path);
         folder.write("Tests/a.json", test_json("A", {}));
+        const std::filesystem::path speed = folder.path / "Tests" / "Speed.txt";
         if (c.link_target) {
-            std::filesystem::create_symlink(c.link_target, folder.path / "Tests" / "Speed.txt");
+            std::filesystem::create_symlink(c.link_target, speed);
+        } else if (c.text == std::string("<folder>")) {
+            std::filesystem::create_directories(speed);
+        } else if (c.text == std::string("<pipe>")) {
+            ASSERT_EQ(::mkfifo(speed.c_str(), 0600), 0);
         } else {
             folder.write("Tests/Speed.txt", c.text);
         }
@@ -499,8 +508,13 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
         EXPECT_TRUE(path_tester->run_speed_test().empty());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Speed test not run: " + c.problem + "\n");
         EXPECT_EQ(path_tester->get_progress_text(), "Speed test not run: " + c.problem);
+        // Every method: still said once.
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(path_tester->run_speed_tests().empty());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Speed test not run: " + c.problem + "\n");
         EXPECT_EQ(searches, 0);
         EXPECT_TRUE(std::filesystem::is_empty(folder.path / "Output"));
+        EXPECT_EQ(path_tester->get_rejected_files(), std::vector<std::filesystem::path>{speed});
     }
 }
 
@@ -560,7 +574,7 @@ namespace {
 
 TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
 {
-    for (const char* method : {"Floyd-Warshall", "JPS+", "Goal Bounding"}) {
+    for (const char* method : {"Floyd-Warshall", "JPS+", "Goal Bounding", "JPS+ Goal Bounding"}) {
         std::string text = test_json(method, {{0, 5, 0, 0, 5, 8, 1}, {0, 0, 0, 2, 2, 0, 0, false}});
         const std::string from = "\"Method\": \"A*\"";
         text.replace(text.find(from), from.size(), std::string("\"Method\": \"") + method + "\"");
@@ -568,22 +582,19 @@ TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
     }
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
     ASSERT_TRUE(load());
-    int used[4] = {};
-    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [&] { ++used[pather->get_running_method() & 3]; });
+    std::map<int32_t, int> used;
+    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [&] { ++used[pather->get_running_method()]; });
     path_tester->run_all_tests();
     run_to_end();
-    ASSERT_EQ(path_tester->get_results().size(), 3u);
+    ASSERT_EQ(path_tester->get_results().size(), 4u);
     for (const TestResult& result : path_tester->get_results()) {
         EXPECT_EQ(result.passed.size(), 2u) << result.name;
         EXPECT_TRUE(result.failed.empty()) << result.name;
     }
-    EXPECT_EQ(used[0], 0);
-    EXPECT_EQ(used[1], 2);
-    EXPECT_EQ(used[2], 2);
-    EXPECT_EQ(used[3], 2);
+    EXPECT_EQ(used, (std::map<int32_t, int>{{1, 2}, {2, 2}, {3, 2}, {5, 2}}));
 
     // The map change of the speed test replans the agent's last request with its last method.
-    std::fill(std::begin(used), std::end(used), 0);
+    used.clear();
     testing::internal::CaptureStdout();
     const std::vector<std::filesystem::path> reports = path_tester->run_speed_tests();
     testing::internal::GetCapturedStdout();
@@ -593,10 +604,11 @@ TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
         prefixes.push_back(name.substr(0, name.find_first_of("0123456789"))); // up to the time stamp
     }
     EXPECT_EQ(prefixes, (std::vector<std::string>{"SpeedTest_", "SpeedTest_FloydWarshall_", "SpeedTest_JPSPlus_",
-                                                 "SpeedTest_GoalBounding_"}));
+                                                 "SpeedTest_GoalBounding_", "SpeedTest_JPSPlusGoalBounding_"}));
     EXPECT_GE(used[0], 1000);
     EXPECT_EQ(used[1], 1000);
     EXPECT_EQ(used[3], 1000);
+    EXPECT_EQ(used[5], 1000);
     EXPECT_EQ(agent->get_settings().method, 0);
 }
 

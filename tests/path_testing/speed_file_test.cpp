@@ -44,6 +44,8 @@ TEST(SpeedFileTest, FirstBadPairEmptiesTheListWithoutReadingOutOfBounds)
         {"pair_object", "[" + good + R"(, {"Row": 1, "Col": 1}])", "Speed Pair @[1] is not an array\n"},
         {"short_pair", R"([[{"Row": 1, "Col": 1}]])", "Speed Pair @[0] does not have a start and a goal\n"},
         {"empty_pair", "[[]]", "Speed Pair @[0] does not have a start and a goal\n"},
+        {"long_pair", "[" + good + R"(, [{"Row": 1, "Col": 1}, {"Row": 2, "Col": 2}, "x", 7]])",
+         "Speed Pair @[1] has 4 elements, not just a start and a goal\n"},
     };
     ScratchFolder folder;
     for (const BadSpeedFile& c : cases) {

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "pathfinding/floyd_warshall.h"
-#include "pathfinding/goal_bounding.h"
 #include "pathfinding/grid_search.h"
-#include "pathfinding/jps_plus.h"
+#include "pathfinding/search_methods.h"
 #include "support/bit_grid.h"
 #include "support/linked_list_astar.h"
 #include "support/path_checks.h"
+#include "support/room_map.h"
 #include "support/search_recorder.h"
 
-// Every method must find a path exactly when one exists and, for weight 1
+// Every method of the table must find a path exactly when one exists and, for weight 1
 // with an admissible heuristic, one as short as Dijkstra's (the plain list
 // search without a heuristic). Doors open and close between the requests,
 // so each method's tables must follow the map.
@@ -21,8 +22,9 @@ namespace {
 
 struct MapCase {
     int32_t size;
-    double density;
+    double density; // of random walls
     uint32_t seed;
+    int32_t room = 0; // a room map (support/room_map.h) with rooms of this side instead
 };
 
 struct Outcome {
@@ -31,62 +33,38 @@ struct Outcome {
     int calls = 0;
 };
 
-enum Method { JPS_PLUS, FLOYD_WARSHALL, GOAL_BOUNDING };
-
+// One instance of every method of the table, kept across requests as the
+// pather keeps them, run through the method interface.
 struct Methods {
-    JpsPlus jps;
-    FloydWarshall floyd;
-    GoalBounding bounding;
+    std::map<int32_t, std::unique_ptr<SearchMethod>> instances;
 
-    Outcome run(Method method, const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic, bool single_step,
+    Outcome run(int32_t method, const WallGrid& grid, GridPos start, GridPos goal, int32_t heuristic, bool single_step,
                 float weight = 1.0f)
     {
-        SearchRecorder recorder(grid.rows, grid.cols);
-        PainterRef<SearchRecorder> painter(recorder);
-        Outcome outcome;
-        bool began = false;
-        switch (method) {
-        case JPS_PLUS:
-            began = jps.begin(grid, start, goal, heuristic, weight, single_step, painter);
-            break;
-        case FLOYD_WARSHALL:
-            began = floyd.begin(grid, start, goal, single_step, painter);
-            break;
-        case GOAL_BOUNDING:
-            began = bounding.begin(grid, start, goal, heuristic, weight, single_step, painter, {});
-            break;
+        std::unique_ptr<SearchMethod>& instance = instances[method];
+        if (!instance) {
+            instance = find_search_method(method)->make();
         }
+        SearchRecorder recorder(grid.rows, grid.cols);
+        SearchPainter painter = SearchPainter::to(recorder);
+        Outcome outcome;
+        const SearchRequest request{
+            .start = start, .goal = goal, .heuristic = heuristic, .weight = weight, .single_step = single_step};
+        bool began = instance->begin(grid, request, painter);
         PathOutcome result = PathOutcome::Impossible;
         while (began) {
             ++outcome.calls;
-            switch (method) {
-            case JPS_PLUS:
-                result = jps.run(grid, painter);
-                break;
-            case FLOYD_WARSHALL:
-                result = floyd.run(grid, painter);
-                break;
-            case GOAL_BOUNDING:
-                result = bounding.run(grid, painter);
+            if (!instance->prepare(grid, {})) {
                 break;
             }
+            result = instance->run(grid, painter);
             if (result != PathOutcome::InProgress) {
                 break;
             }
         }
         outcome.found = result == PathOutcome::Complete;
         if (outcome.found) {
-            switch (method) {
-            case JPS_PLUS:
-                jps.build_path(outcome.path);
-                break;
-            case FLOYD_WARSHALL:
-                floyd.build_path(outcome.path);
-                break;
-            case GOAL_BOUNDING:
-                bounding.build_path(outcome.path);
-                break;
-            }
+            instance->build_path(outcome.path);
         }
         return outcome;
     }
@@ -121,9 +99,10 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
 {
     const MapCase& map = GetParam();
     std::mt19937 rng(map.seed);
-    BitGrid grid = BitGrid::random(map.size, map.size, map.density, rng);
+    BitGrid grid = map.room > 0 ? room_map(map.size, map.room, map.seed) : BitGrid::random(map.size, map.size, map.density, rng);
     Methods methods; // kept across requests, as the pather keeps them
-    // Floyd-Warshall and Goal Bounding rebuild after every door; keep their maps small.
+    // The methods with tables rebuild them after every door; keep their maps
+    // small, but for JPS+ Goal Bounding, which the room maps are for.
     const bool small = map.size <= 16;
     const int requests = map.size >= 40 ? 4 : 8;
     int found = 0;
@@ -146,18 +125,21 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
         }
         found += dijkstra.found;
 
-        for (const Method method : {JPS_PLUS, FLOYD_WARSHALL, GOAL_BOUNDING}) {
-            if (method != JPS_PLUS && !small) {
+        for (const SearchMethodRow& row : search_methods()) {
+            const int32_t method = row.index;
+            const bool has_heuristic = row.name != "Floyd-Warshall";
+            const bool quick_tables = row.name == "A*" || row.name == "JPS+";
+            if (!quick_tables && !small && !(map.room > 0 && row.name == "JPS+ Goal Bounding")) {
                 continue;
             }
             // Octile, Chebyshev, Euclidean and none: all admissible for these costs.
             for (const int32_t heuristic : {0, 1, 3, 4}) {
                 for (const bool single_step : {false, true}) {
-                    if (method == FLOYD_WARSHALL && heuristic != 0) {
-                        continue; // it has no heuristic
+                    if (!has_heuristic && heuristic != 0) {
+                        continue;
                     }
                     SCOPED_TRACE(::testing::Message()
-                                 << "method " << method << " request " << request << " start [" << start.row << ", "
+                                 << "method " << row.name << " request " << request << " start [" << start.row << ", "
                                  << start.col << "] goal [" << goal.row << ", " << goal.col << "] heuristic "
                                  << heuristic << " single step " << single_step);
                     const Outcome actual = methods.run(method, walls, start, goal, heuristic, single_step);
@@ -173,11 +155,11 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
                 }
             }
             // Manhattan or a weight above 1 may cost optimality, never a legal path.
-            if (method == FLOYD_WARSHALL) {
+            if (!has_heuristic) {
                 continue;
             }
             for (const auto& [heuristic, weight] : {std::pair{2, 1.0f}, std::pair{0, 1.5f}}) {
-                SCOPED_TRACE(::testing::Message() << "method " << method << " request " << request << " heuristic "
+                SCOPED_TRACE(::testing::Message() << "method " << row.name << " request " << request << " heuristic "
                                                   << heuristic << " weight " << weight);
                 const Outcome actual = methods.run(method, walls, start, goal, heuristic, false, weight);
                 ASSERT_EQ(actual.found, dijkstra.found);
@@ -187,7 +169,7 @@ TEST_P(MethodDifferentialTest, ShortestPathsLikeDijkstraWhileDoorsMove)
             }
         }
     }
-    if (map.density == 0.0) {
+    if (map.density == 0.0 && map.room == 0) {
         EXPECT_GT(found, 0);
     }
 }
@@ -206,13 +188,18 @@ std::vector<MapCase> map_cases()
             }
         }
     }
+    for (const auto& [size, room] : {std::pair{24, 6}, {40, 8}, {40, 5}, {48, 12}}) {
+        cases.push_back({size, 0.0, seed++, room});
+    }
     return cases;
 }
 
 std::string case_name(const ::testing::TestParamInfo<MapCase>& info)
 {
-    return std::to_string(info.param.size) + "x" + std::to_string(info.param.size) + "_walls" +
-           std::to_string(int(info.param.density * 100)) + "_seed" + std::to_string(info.param.seed);
+    const std::string walls = info.param.room > 0 ? "_rooms" + std::to_string(info.param.room)
+                                                  : "_walls" + std::to_string(int(info.param.density * 100));
+    return std::to_string(info.param.size) + "x" + std::to_string(info.param.size) + walls + "_seed" +
+           std::to_string(info.param.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomMaps, MethodDifferentialTest, ::testing::ValuesIn(map_cases()), case_name);

@@ -28,6 +28,11 @@ TEST(PathQueryTest, NamesAndLookups)
     EXPECT_EQ(method_name(17), "Invalid");
 
     EXPECT_EQ(method_index("Goal Bounding"), 3);
+    EXPECT_EQ(method_name(5), "JPS+ Goal Bounding"); // past "Invalid" at 4
+    EXPECT_EQ(method_name(4), "Invalid");
+    EXPECT_EQ(method_index("JPS+ Goal Bounding"), 5);
+    EXPECT_EQ(method_index("Invalid"), 4);
+    EXPECT_EQ(method_index("jps+"), 4);
     EXPECT_EQ(heuristic_index("Manhattan"), 2);
     EXPECT_EQ(heuristic_index("manhattan"), 4);
     EXPECT_EQ(heuristic_index("Invalid"), 4);

@@ -2,21 +2,28 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "files/serialization_system.h"
+#include "pathfinding/floyd_warshall.h"
 #include "pathfinding/goal_bounding.h"
 #include "pathfinding/goal_bounds_file.h"
 #include "pathfinding/jps_plus.h"
+#include "pathfinding/jps_plus_goal_bounding.h"
+#include "pathfinding/search_methods.h"
 #include "support/path_checks.h"
 #include "support/pathing_world.h"
+#include "support/room_map.h"
 #include "support/scratch_folder.h"
 
 // The three preprocessed methods as the pather runs them on the terrain.
 namespace {
 
-enum { A_STAR = 0, FLOYD_WARSHALL = 1, JPS_PLUS = 2, GOAL_BOUNDING = 3 };
+enum { A_STAR = 0, FLOYD_WARSHALL = 1, JPS_PLUS = 2, GOAL_BOUNDING = 3, JPS_PLUS_GOAL_BOUNDING = 5 };
 
 class SearchMethodsTest : public PathingWorld {
 protected:
@@ -57,8 +64,23 @@ protected:
         return walls;
     }
 
+    // The pather's instance of a method it has run.
+    template <class Method>
+    static const Method& used(int32_t index)
+    {
+        const auto* method = dynamic_cast<const Method*>(pather->get_method(index));
+        EXPECT_NE(method, nullptr) << method_name(index);
+        return *method;
+    }
+
     std::string log;
 };
+
+// A fixed cache folder for a method built by hand.
+std::function<std::filesystem::path()> cache_in(const std::filesystem::path& folder)
+{
+    return [folder] { return folder; };
+}
 
 const std::vector<std::string> rooms{
     "..........",
@@ -81,8 +103,9 @@ TEST_F(SearchMethodsTest, EveryMethodRunsItselfAndFindsAShortestPath)
     for (const auto& [from, to] : pairs) {
         ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
         const double shortest = path_cost(pather->get_grid_path());
-        for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
-            SCOPED_TRACE(method_name(method));
+        for (const SearchMethodRow& row : search_methods()) {
+            const int32_t method = row.index;
+            SCOPED_TRACE(row.name);
             ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
             EXPECT_EQ(pather->get_running_method(), method);
             EXPECT_TRUE(is_legal_path(terrain_walls(), pather->get_grid_path(), from, to));
@@ -91,42 +114,46 @@ TEST_F(SearchMethodsTest, EveryMethodRunsItselfAndFindsAShortestPath)
     }
     // A walled-in goal: every method gives up.
     start({"...", ".#.", "#.#"});
-    for (const int32_t method : {A_STAR, FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
-        EXPECT_EQ(request(method, {0, 0}, {.col = 1, .row = 2}), PathOutcome::Impossible) << method_name(method);
+    for (const SearchMethodRow& row : search_methods()) {
+        EXPECT_EQ(request(row.index, {0, 0}, {.col = 1, .row = 2}), PathOutcome::Impossible) << row.name;
     }
-    EXPECT_EQ(available_methods, (std::set<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(available_methods, (std::set<int32_t>{0, 1, 2, 3, 5}));
 }
 
 TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
 {
     start(open_map(10));
     const GridPos from{.col = 0, .row = 0}, to{.col = 9, .row = 0};
-    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING, JPS_PLUS_GOAL_BOUNDING}) {
         ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
         EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
     }
-    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 1u);
+    EXPECT_EQ(used<JpsPlus>(JPS_PLUS).preprocess_count(), 1u);
     ASSERT_EQ(request(JPS_PLUS, from, to), PathOutcome::Complete);
-    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 1u) << "an unchanged map keeps its tables";
+    EXPECT_EQ(used<JpsPlus>(JPS_PLUS).preprocess_count(), 1u) << "an unchanged map keeps its tables";
 
     terrain->walls_layer.set_value(0, 5, true); // a door closes
     ASSERT_EQ(request(A_STAR, from, to), PathOutcome::Complete);
     const double around = path_cost(pather->get_grid_path());
     EXPECT_GT(around, 9.5);
-    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING}) {
+    for (const int32_t method : {FLOYD_WARSHALL, JPS_PLUS, GOAL_BOUNDING, JPS_PLUS_GOAL_BOUNDING}) {
         SCOPED_TRACE(method_name(method));
         ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
         EXPECT_TRUE(is_legal_path(terrain_walls(), pather->get_grid_path(), from, to));
         EXPECT_NEAR(path_cost(pather->get_grid_path()), around, 1e-4);
     }
-    EXPECT_EQ(pather->get_jps_plus().preprocess_count(), 2u);
-    EXPECT_EQ(pather->get_floyd_warshall().preprocess_count(), 2u);
-    EXPECT_EQ(pather->get_goal_bounding().build_count(), 2u);
+    EXPECT_EQ(used<JpsPlus>(JPS_PLUS).preprocess_count(), 2u);
+    EXPECT_EQ(used<FloydWarshall>(FLOYD_WARSHALL).preprocess_count(), 2u);
+    EXPECT_EQ(used<GoalBounding>(GOAL_BOUNDING).build_count(), 2u);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 2u);
 
-    terrain->walls_layer.set_value(0, 5, false); // and opens again: Goal Bounding still holds those tables
-    ASSERT_EQ(request(GOAL_BOUNDING, from, to), PathOutcome::Complete);
-    EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
-    EXPECT_EQ(pather->get_goal_bounding().build_count(), 2u);
+    terrain->walls_layer.set_value(0, 5, false); // and opens again: both Goal Boundings still hold those tables
+    for (const int32_t method : {GOAL_BOUNDING, JPS_PLUS_GOAL_BOUNDING}) {
+        ASSERT_EQ(request(method, from, to), PathOutcome::Complete);
+        EXPECT_NEAR(path_cost(pather->get_grid_path()), 9.0, 1e-6);
+    }
+    EXPECT_EQ(used<GoalBounding>(GOAL_BOUNDING).build_count(), 2u);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 2u);
 }
 
 TEST_F(SearchMethodsTest, FloydWarshallRefusesLargeMapsOnceAndRunsAStar)
@@ -140,7 +167,7 @@ TEST_F(SearchMethodsTest, FloydWarshallRefusesLargeMapsOnceAndRunsAStar)
     const std::string message =
         "Floyd-Warshall handles maps of up to 2500 open cells; this map has 2601, so A* runs instead\n";
     EXPECT_EQ(log, message) << "once per map";
-    EXPECT_EQ(pather->get_floyd_warshall().preprocess_count(), 0u);
+    EXPECT_EQ(used<FloydWarshall>(FLOYD_WARSHALL).preprocess_count(), 0u);
 }
 
 TEST_F(SearchMethodsTest, GoalBoundingRefusesTablesOverTheMemoryLimit)
@@ -151,11 +178,18 @@ TEST_F(SearchMethodsTest, GoalBoundingRefusesTablesOverTheMemoryLimit)
     huge.rehash();
     ASSERT_GT(GoalBounding::table_bytes(huge), GoalBounding::memory_limit);
     GoalBounding bounding;
-    NoPainter none;
-    PainterRef<NoPainter> painter(none);
-    EXPECT_FALSE(bounding.begin(huge, {0, 0}, {.col = 5, .row = 5}, 0, 1.0f, false, painter, {}));
+    SearchPainter painter;
+    EXPECT_FALSE(bounding.begin(huge, {.start = {0, 0}, .goal = {.col = 5, .row = 5}}, painter));
     EXPECT_FALSE(bounding.prepare(huge, {}));
+    EXPECT_EQ(bounding.refusal(huge), "Goal Bounding tables for this map would need 522 MiB, more than the 512 MiB allowed");
     EXPECT_EQ(bounding.build_count(), 0u);
+
+    JpsPlusGoalBounding jump_bounding;
+    EXPECT_FALSE(jump_bounding.begin(huge, {.start = {0, 0}, .goal = {.col = 5, .row = 5}}, painter));
+    EXPECT_FALSE(jump_bounding.prepare(huge, {}));
+    EXPECT_EQ(jump_bounding.refusal(huge),
+              "JPS+ Goal Bounding tables for this map would need 522 MiB, more than the 512 MiB allowed");
+    EXPECT_EQ(jump_bounding.build_count(), 0u);
 }
 
 TEST_F(SearchMethodsTest, DebugColouringShowsEachMethodsOwnWork)
@@ -170,7 +204,7 @@ TEST_F(SearchMethodsTest, DebugColouringShowsEachMethodsOwnWork)
     ASSERT_EQ(request(JPS_PLUS, from, to, true, &calls), PathOutcome::Complete);
     const int jump_points = painted_cells();
     EXPECT_LT(jump_points, astar_cells / 2) << "jump points, not every cell on the way";
-    EXPECT_EQ(uint64_t(calls), pather->get_jps_plus().expanded_count()) << "one jump point per single step";
+    EXPECT_EQ(uint64_t(calls), used<JpsPlus>(JPS_PLUS).work_count()) << "one jump point per single step";
 
     // Floyd-Warshall paints one cell per look-up: exactly the path, the goal still blue.
     terrain->reset_pathfinding_layer();
@@ -207,7 +241,7 @@ TEST(JpsPlusTest, JumpDistancesCountToJumpPointsOrWalls)
     }
     grid.rehash();
     JpsPlus jps;
-    jps.prepare(grid);
+    jps.prepare(grid, {});
     enum { S = 0, E = 1, N = 2, W = 3, SE = 4 };
     const struct {
         GridPos cell;
@@ -238,7 +272,7 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     grid.cols = 4;
     grid.walls = {0, 0, 0, 0, 1, 1, 0, 1};
     grid.rehash();
-    const GoalBounds built = build_goal_bounds(grid);
+    const GoalBounds built = build_goal_bounds(grid).value();
     const BoundingBox east = built.box({0, 0}, 1);
     EXPECT_EQ(east, (BoundingBox{.min_row = 0, .max_row = 1, .min_col = 1, .max_col = 3}));
     EXPECT_EQ(built.allowed_moves({0, 0}, {.col = 2, .row = 1}), 1u << 1);
@@ -247,15 +281,15 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     ScratchFolder folder;
     const std::filesystem::path file = goal_bounds_file_path(folder.path, grid.hash);
     {
-        GoalBounding first;
-        ASSERT_TRUE(first.prepare(grid, folder.path));
+        GoalBounding first(cache_in(folder.path));
+        ASSERT_TRUE(first.prepare(grid, {}));
         EXPECT_EQ(first.build_count(), 1u);
         ASSERT_TRUE(std::filesystem::exists(file));
         EXPECT_EQ(first.current()->boxes, built.boxes);
     }
     {
-        GoalBounding second;
-        ASSERT_TRUE(second.prepare(grid, folder.path));
+        GoalBounding second(cache_in(folder.path));
+        ASSERT_TRUE(second.prepare(grid, {}));
         EXPECT_EQ(second.load_count(), 1u);
         EXPECT_EQ(second.build_count(), 0u);
         EXPECT_EQ(second.current()->boxes, built.boxes);
@@ -272,10 +306,19 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     other.rehash();
     std::string other_file;
     {
-        GoalBounding builder;
-        ASSERT_TRUE(builder.prepare(other, folder.path));
+        GoalBounding builder(cache_in(folder.path));
+        ASSERT_TRUE(builder.prepare(other, {}));
         std::ifstream in(goal_bounds_file_path(folder.path, other.hash), std::ios::binary);
         other_file.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Header, walls and checksum right, but every box empty: no move would be followed.
+    std::string empty_boxes = intact.substr(0, 32 + grid.walls.size());
+    {
+        const std::vector<BoundingBox> boxes(grid.cell_count() * 8);
+        const uint64_t checksum =
+            fnv1a_64(boxes.data(), boxes.size() * sizeof(BoundingBox), fnv1a_64(grid.walls.data(), grid.walls.size()));
+        empty_boxes.replace(24, 8, reinterpret_cast<const char*>(&checksum), 8);
+        empty_boxes.append(reinterpret_cast<const char*>(boxes.data()), boxes.size() * sizeof(BoundingBox));
     }
     auto flipped = [&](size_t at) {
         std::string bytes = intact;
@@ -290,21 +333,33 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
         {"it belongs to another map", flipped(16)},             // the map hash in the header
         {"it is not a Goal Bounding table file of this version", flipped(0)},
         {"it belongs to another map", other_file},
+        {"its boxes do not hold the cells their moves lead to", empty_boxes},
     };
     for (const auto& [problem, bytes] : damaged) {
         SCOPED_TRACE(problem);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        GoalBounding reader;
+        GoalBounding reader(cache_in(folder.path));
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(reader.prepare(grid, folder.path));
+        ASSERT_TRUE(reader.prepare(grid, {}));
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(reader.build_count(), 1u) << "rebuilt, not trusted";
         EXPECT_EQ(reader.current()->boxes, built.boxes);
         EXPECT_EQ(log, "    Ignoring the Goal Bounding cache " + file.string() + ": " + problem + "\n");
-        GoalBounding again; // the rebuilt file is whole again
-        ASSERT_TRUE(again.prepare(grid, folder.path));
+        GoalBounding again(cache_in(folder.path)); // the rebuilt file is whole again
+        ASSERT_TRUE(again.prepare(grid, {}));
         EXPECT_EQ(again.load_count(), 1u);
     }
+
+    // A named pipe in the file's place is not opened (that would wait for a writer) but replaced.
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    GoalBounding piped(cache_in(folder.path));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(piped.prepare(grid, {}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "    Ignoring the Goal Bounding cache " + file.string() + ": it is a named pipe, not a regular file\n");
+    EXPECT_EQ(piped.build_count(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)
@@ -319,6 +374,55 @@ TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(request(GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
     EXPECT_TRUE(std::filesystem::exists(goal_bounds_file_path(folder.path / "Output", terrain_walls().hash)));
+
+    // JPS+ Goal Bounding's boxes differ: a file of their own, read by the next pather.
+    const std::filesystem::path own = jps_goal_bounds_file_path(folder.path / "Output", terrain_walls().hash);
+    EXPECT_EQ(own.filename().string().substr(0, 20), "JPSPlusGoalBounding_");
+    ASSERT_EQ(request(JPS_PLUS_GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
+    EXPECT_TRUE(std::filesystem::exists(own));
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 1u);
+    pather = std::make_unique<AStarPather>();
+    ASSERT_EQ(request(JPS_PLUS_GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).load_count(), 1u);
+    EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 0u);
+}
+
+TEST(JpsPlusGoalBoundingTest, FollowsFewerJumpPointsThanJpsPlusOnRoomMapsForPathsAsShort)
+{
+    WallGrid grid;
+    grid.copy_from(room_map(64, 8, 3));
+    JpsPlus jps;
+    JpsPlusGoalBounding bounded;
+    SearchPainter none;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int32_t> coordinate(0, 63);
+    auto random_open = [&] {
+        GridPos cell{.col = coordinate(rng), .row = coordinate(rng)};
+        while (!grid.open(cell)) {
+            cell = {.col = coordinate(rng), .row = coordinate(rng)};
+        }
+        return cell;
+    };
+    uint64_t plain_work = 0, bounded_work = 0;
+    int found = 0;
+    for (int i = 0; i < 40; ++i) {
+        const SearchRequest request{.start = random_open(), .goal = random_open()};
+        std::vector<GridPos> plain_path, bounded_path;
+        ASSERT_TRUE(jps.begin(grid, request, none) && jps.prepare(grid, {}));
+        const PathOutcome plain = jps.run(grid, none);
+        plain_work += jps.work_count();
+        ASSERT_TRUE(bounded.begin(grid, request, none) && bounded.prepare(grid, {}));
+        ASSERT_EQ(bounded.run(grid, none), plain);
+        bounded_work += bounded.work_count();
+        if (plain == PathOutcome::Complete) {
+            ++found;
+            jps.build_path(plain_path);
+            bounded.build_path(bounded_path);
+            EXPECT_NEAR(path_cost(bounded_path), path_cost(plain_path), 1e-4);
+        }
+    }
+    EXPECT_GT(found, 20);
+    EXPECT_LT(bounded_work * 2, plain_work) << bounded_work << " jump points against " << plain_work;
 }
 
 } // namespace

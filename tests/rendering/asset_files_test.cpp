@@ -62,6 +62,15 @@ TEST(ShaderFileTest, ReadsTheWholeFileAndNamesTheFailingStep)
     const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(std::string(source.begin(), source.end()), expected);
     EXPECT_EQ(thrown_text([] { read_shader(assets + "NoSuchShader.glsl"); }), "read_shader: open");
+
+    // The GLSL compiler refuses a source without a statement and gives no reason: the reader names it.
+    const std::string empty = testing::TempDir() + "empty.glsl";
+    std::ofstream(empty).flush();
+    EXPECT_EQ(thrown_text([&] { read_shader(empty); }), "read_shader: the file is empty");
+    std::ofstream(empty) << "\n  \r\n\t";
+    EXPECT_EQ(thrown_text([&] { read_shader(empty); }), "read_shader: the file holds only white space");
+    EXPECT_EQ(thrown_text([] { read_shader(TESSALY_CONTENT_DIR); }),
+              "read_shader: open: it is a directory, not a regular file");
 }
 
 TEST(DdsImageTest, DecodesUncompressedPixelsByTheirMasks)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/random_walls.h"
+
 // A plain wall grid for searches that do not need a terrain.
 class BitGrid {
 public:
@@ -21,14 +23,14 @@ public:
         return grid;
     }
 
-    // Each cell is a wall with probability `density`.
+    // Each cell is a wall with probability `density` (random_wall_rows).
     static BitGrid random(int32_t rows, int32_t cols, double density, std::mt19937& rng)
     {
         BitGrid grid(rows, cols);
-        std::bernoulli_distribution wall(density);
+        const std::vector<std::string> text = random_wall_rows(rows, cols, density, rng);
         for (int32_t r = 0; r < rows; ++r) {
             for (int32_t c = 0; c < cols; ++c) {
-                grid.set_blocked(r, c, wall(rng));
+                grid.set_blocked(r, c, text[size_t(r)][size_t(c)] == '#');
             }
         }
         return grid;

@@ -9,14 +9,14 @@
 #include "support/fake_mouse.h"
 #include "ui/ui_system.h"
 
-// A 1280 x 720 recording renderer, the process-wide input system fed by a
+// A 1280 x 768 recording renderer (the interface at its laid-out scale), the process-wide input system fed by a
 // fake mouse, and a fresh UISystem as `ui`.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         reset_process_state();
-        auto owned = std::make_unique<RecordingRenderer>(1280, 720);
+        auto owned = std::make_unique<RecordingRenderer>(1280, 768);
         recorder = owned.get();
         renderer = std::move(owned);
         input.set_pointer_source(&mouse);

@@ -39,8 +39,8 @@ using UILayoutTest = UiTest;
 TEST_F(UILayoutTest, AnchoredElementsSitAtAnchorPlusOffset)
 {
     UIButton& button = ui->create_button(UIPlacement::BOTTOM_RIGHT, -70, -20, [] {}, "Go");
-    EXPECT_EQ(button.get_position(), (UIPoint{1210, 700}));
-    EXPECT_EQ(button.get_rect(), (PixelRect{1146, 684, 1274, 716}));
+    EXPECT_EQ(button.get_position(), (UIPoint{1210, 748}));
+    EXPECT_EQ(button.get_rect(), (PixelRect{1146, 732, 1274, 764}));
 
     UITextField& field = ui->add_element(
         std::make_unique<UITextField>(UIPlacement::TOP_RIGHT, UIPoint{-100, 375}, UIPlacement::CENTER, "Time:"));
@@ -67,7 +67,7 @@ TEST_F(UILayoutTest, RelativeElementsKeepTenPixelsFromTheirReference)
         {"button in the same place", UIPlacement::CENTER, false, {0, 0}},
     };
     const UIButton& reference = ui->create_button(UIPlacement::MIDDLE_LEFT, 300, 20, [] {}, "Ref");
-    ASSERT_EQ(reference.get_position(), (UIPoint{300, 380}));
+    ASSERT_EQ(reference.get_position(), (UIPoint{300, 404}));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,7 +75,7 @@ TEST_F(UILayoutTest, RelativeElementsKeepTenPixelsFromTheirReference)
         UIElement& element = c.text_field
             ? static_cast<UIElement&>(ui->add_element(std::make_unique<UITextField>(layout, UIPlacement::TOP_LEFT, "x")))
             : static_cast<UIElement&>(ui->add_element(std::make_unique<UIButton>(layout, [] {}, "x")));
-        const UIPoint expected{300 + c.displacement.x, 380 + c.displacement.y};
+        const UIPoint expected{300 + c.displacement.x, 404 + c.displacement.y};
         EXPECT_EQ(element.get_anchor(), UIPlacement::MIDDLE_LEFT);
         EXPECT_EQ(element.get_position(), expected);
         EXPECT_EQ(element.get_offset(), (UIPoint{300 + c.displacement.x, 20 + c.displacement.y}));
@@ -92,7 +92,7 @@ TEST_F(UILayoutTest, ResizeReanchorsEveryElementAndKeepsItsSize)
     UIDynamicButton& bottom = ui->create_dynamic_button([] {}, text_of("Run"));
     UIValueTextField& top_left = ui->create_value_text_field("Cost:", text_of("3"));
     ASSERT_EQ(top_right.get_position(), (UIPoint{1180, 79}));
-    ASSERT_EQ(bottom.get_position(), (UIPoint{640, 692}));
+    ASSERT_EQ(bottom.get_position(), (UIPoint{640, 740}));
 
     recorder->set_client_size(1600, 900);
     ui->on_window_resize({1600, 900});
@@ -114,9 +114,9 @@ TEST_F(UILayoutTest, BannersSpanTheWindowBeforeAndAfterAResize)
     UIDynamicBannerTextField& above = ui->create_dynamic_banner_text_field_above(button, text_of("Hint"));
 
     EXPECT_EQ(title.get_rect(), (PixelRect{0, 24, 1280, 40}));
-    EXPECT_EQ(status.get_rect(), (PixelRect{0, 696, 1280, 712}));
+    EXPECT_EQ(status.get_rect(), (PixelRect{0, 744, 1280, 760}));
     // Placed against the button's 128 x 32, spanning the window itself.
-    EXPECT_EQ(above.get_rect(), (PixelRect{0, 650, 1280, 666}));
+    EXPECT_EQ(above.get_rect(), (PixelRect{0, 698, 1280, 714}));
     // Something placed below a banner measures from its nominal size.
     const UITextField& under_title =
         ui->add_element(std::make_unique<UITextField>(UILayout::next_to(title, UIPlacement::BOTTOM_CENTER),

@@ -109,6 +109,29 @@ TEST_F(TerrainTest, FileMapAfterBuiltInHasNoDoors)
     EXPECT_EQ(r.pending_instances().size(), 1600u); // walls only
 }
 
+TEST_F(TerrainTest, AnAddedMapGoesBeforeTheBuiltInMapWhichKeepsItsSelection)
+{
+    Terrain& t = start({{"a.json", map_text(10, 10)}});
+    ASSERT_TRUE(t.change_map(1)); // the built-in map
+    MapData added;
+    added.height = 3;
+    added.width = 3;
+    added.cells = {{false, true, false}, {false, false, false}, {true, true, true}};
+    EXPECT_EQ(t.add_map(added), 1);
+    EXPECT_EQ(t.get_map_count(), 3);
+    EXPECT_EQ(t.get_builtin_map_number(), 2);
+    EXPECT_EQ(t.get_current_map(), 2) << "the selection follows the built-in map";
+    EXPECT_EQ(t.get_map(1).cells, added.cells);
+
+    const int changes = map_changes;
+    ASSERT_TRUE(t.change_map(1));
+    EXPECT_EQ(map_changes, changes + 1);
+    EXPECT_EQ(t.get_row_count(), 3);
+    EXPECT_TRUE(t.is_blocked(0, 1));
+    EXPECT_TRUE(t.is_blocked(2, 0));
+    EXPECT_FALSE(t.is_blocked(1, 1));
+}
+
 TEST_F(TerrainTest, SelectingTheBuiltInMapAgainRestoresThePuzzle)
 {
     Terrain& t = start({{"a.json", map_text(4, 4)}});

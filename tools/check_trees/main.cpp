@@ -13,8 +13,9 @@ constexpr std::string_view usage_text = R"(Usage: tessaly_check_trees FOLDER
 
 Reads the behavior tree files of FOLDER (for the program's own trees,
 content/Source/Student/Project_1/Trees) as Project One does, prints every
-tree as an indented outline, one node per line, and reports every problem
-with the file and line at fault.
+tree as an indented outline, one node per line (nodes below level 20 at the
+indentation of level 20, with their depth in brackets), and reports every
+problem with the file and line at fault.
 
 Exit status: 0 when the folder holds the ten tree files and no problem was
 found, 1 otherwise (also on bad usage).)";

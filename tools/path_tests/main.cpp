@@ -12,6 +12,8 @@
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
+#include "moving_ai_mode.h"
+
 namespace {
 
 constexpr int EXIT_PASSED = 0;
@@ -21,6 +23,7 @@ constexpr int EXIT_UNUSABLE = 2;
 constexpr std::string_view usage_text = R"(Usage: tessaly_path_tests [--verbose] [TEST_NAME]
        tessaly_path_tests --list
        tessaly_path_tests --speed
+       tessaly_path_tests --movingai MAP [OPTIONS]  (see below)
 
 Runs the path test files without a window. Start it in a content folder (or
 below one): like the program, it uses the nearest folder above that holds
@@ -36,8 +39,8 @@ there when it is missing.
               passes) with each search method and print the paths of the
               reports, written to SpeedTest_<time stamp>.txt (A*) and
               SpeedTest_<method>_<time stamp>.txt (FloydWarshall, JPSPlus,
-              GoalBounding) in the Output folder found above (pairs with a
-              cell off map 1 are named and left out)
+              GoalBounding, JPSPlusGoalBounding) in the Output folder found
+              above (pairs with a cell off map 1 are named and left out)
   --help      print this text
 
 A results file like the program's is written to <name>_<time stamp>.json in
@@ -186,23 +189,23 @@ int run_speed_test()
 int main(int argc, char** argv)
 {
     Options options;
+    if (argc > 1 && std::string_view(argv[1]) == "--movingai") {
+        return run_moving_ai_mode(std::vector<std::string>(argv + 2, argv + argc));
+    }
     if (!parse_options(argc, argv, options)) {
         log_line(usage_text);
+        log_line(moving_ai_usage_text);
         return EXIT_UNUSABLE;
     }
     if (options.help) {
         log_line(usage_text);
+        log_line(moving_ai_usage_text);
         return EXIT_PASSED;
     }
 
     serialization = std::make_unique<SerializationSystem>();
     if (!serialization->initialize()) {
-        if (serialization->failed_on_file_system_error()) {
-            return EXIT_UNUSABLE; // the path and the reason are logged
-        }
-        log_line("tessaly_path_tests: no folder holding Maps, Tests, Assets and Source/Student/Project_1/Trees "
-                 "was found here or above");
-        return EXIT_UNUSABLE;
+        return EXIT_UNUSABLE; // what is missing, or the path and the reason, is logged
     }
     // Project Two without a window; nothing shows the search, so the pather does not paint it.
     const bool loaded = start_headless_process({.folder = serialization->get_root_path(), .project = Project::PROJECT_TWO});

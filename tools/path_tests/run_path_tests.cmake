@@ -8,11 +8,13 @@
 #   REMOVE             paths under WORK removed before the run ("Maps/ring.json")
 #   EXTRA              NAME=FILE: FILE copied to WORK/NAME before the run
 #   LINKS              NAME=TARGET: symbolic link WORK/NAME to TARGET, replacing NAME
+#   FOLDERS            NAME: an empty folder WORK/NAME
+#   PIPES              NAME: a named pipe WORK/NAME (with mkfifo)
 #   EXPECTED_OUTPUT    regular expressions the runner's output must match
 #   UNEXPECTED_OUTPUT  regular expressions it must not match
 #   NO_OUTPUT_FILES    ON: nothing may be written to WORK/Output
 
-foreach(list ARGS REMOVE EXTRA LINKS EXPECTED_OUTPUT UNEXPECTED_OUTPUT)
+foreach(list ARGS REMOVE EXTRA LINKS FOLDERS PIPES EXPECTED_OUTPUT UNEXPECTED_OUTPUT)
   if(DEFINED ${list})
     string(REPLACE "|" ";" ${list} "${${list}}")
   endif()
@@ -37,6 +39,16 @@ foreach(entry IN LISTS LINKS)
   string(REGEX REPLACE "^[^=]*=" "" target "${entry}")
   file(REMOVE_RECURSE "${WORK}/${name}")
   file(CREATE_LINK "${target}" "${WORK}/${name}" SYMBOLIC)
+endforeach()
+
+foreach(name IN LISTS FOLDERS)
+  file(MAKE_DIRECTORY "${WORK}/${name}")
+endforeach()
+foreach(name IN LISTS PIPES)
+  execute_process(COMMAND mkfifo "${WORK}/${name}" RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "mkfifo ${WORK}/${name} failed")
+  endif()
 endforeach()
 
 execute_process(COMMAND "${RUNNER}" ${ARGS} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "pathfinding/goal_bounds_store.h"
+#include "pathfinding/jps_plus.h"
+#include "pathfinding/search_method.h"
+
+// JPS+ that follows from each jump point only the moves whose box holds the
+// goal, with boxes of all shortest paths (all_paths_goal_bounds.h): a
+// shortest path JPS+ would find survives. Tables as for Goal Bounding: from
+// memory, the disk cache ("JPSPlusGoalBounding_<map hash>.bin") or built.
+class JpsPlusGoalBounding final : public SearchMethod {
+public:
+    explicit JpsPlusGoalBounding(std::function<std::filesystem::path()> cache_folder = {});
+
+    std::string refusal(const WallGrid& grid) const override { return store.refusal(grid); }
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override;
+    bool prepare(const WallGrid& grid, const BuildControl& control) override;
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override;
+    void build_path(std::vector<GridPos>& path) const override { jps.build_path(path); }
+    void abandon() override { jps.abandon(); }
+    uint64_t work_count() const override { return jps.work_count(); }
+
+    const GoalBounds* current() const { return store.current(); }
+    uint64_t build_count() const { return store.build_count(); }
+    uint64_t load_count() const { return store.load_count(); }
+
+private:
+    GoalBoundsStore store;
+    JpsPlus jps;
+};
+
+// "JPSPlusGoalBounding_<16 hex digits of the map hash>.bin" in `folder`.
+std::filesystem::path jps_goal_bounds_file_path(const std::filesystem::path& folder, uint64_t map_hash);

@@ -1,0 +1,92 @@
+#pragma once
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "pathfinding/goal_bounds.h"
+#include "pathfinding/search_method.h"
+#include "pathfinding/wall_grid.h"
+
+// Fills the boxes of every open cell of `grid`, one independent search per
+// cell, the cells shared among the processor's cores. `Search` is made once
+// per thread from the grid and fills the eight boxes of one source cell:
+// `void fill(int32_t source, BoundingBox* boxes)`. Each source's boxes depend
+// on nothing but the map, so the tables are the same whatever thread fills
+// them. Progress is reported on the calling thread exactly as one thread
+// taking the sources in order would: the percentage of sources done, each
+// time it enters a new tenth. Nothing when the build was cancelled.
+template <class Search>
+std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl& control)
+{
+    GoalBounds bounds;
+    bounds.rows = grid.rows;
+    bounds.cols = grid.cols;
+    bounds.map_hash = grid.hash;
+    bounds.walls = grid.walls;
+    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
+
+    std::vector<int32_t> sources;
+    for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
+        if (grid.walls[size_t(index)] == 0) {
+            sources.push_back(index);
+        }
+    }
+    const size_t open = sources.size();
+    size_t counted = 0;
+    int reported = 0;
+    auto report = [&](size_t finished) {
+        for (; counted < finished; ++counted) {
+            const int percent = int(int64_t(counted + 1) * 100 / int64_t(open));
+            if (control.progress && percent / 10 > reported / 10) {
+                reported = percent;
+                control.progress(percent);
+            }
+        }
+    };
+
+    constexpr size_t sources_per_claim = 16;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    std::atomic<bool> stopped{false};
+    auto work = [&](bool calling_thread) {
+        Search search(grid);
+        for (;;) {
+            if (control.cancelled()) {
+                stopped = true;
+            }
+            const size_t begin = stopped ? open : next.fetch_add(sources_per_claim);
+            if (begin >= open) {
+                return;
+            }
+            const size_t end = std::min(open, begin + sources_per_claim);
+            for (size_t i = begin; i < end; ++i) {
+                search.fill(sources[i], &bounds.boxes[size_t(sources[i]) * 8]);
+            }
+            const size_t finished = done += end - begin;
+            if (calling_thread) {
+                report(finished);
+            }
+        }
+    };
+
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::jthread> helpers;
+    for (size_t t = 1; t < threads && open > sources_per_claim; ++t) {
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break; // fewer threads share the sources
+        }
+    }
+    work(true);
+    helpers.clear(); // joins
+    if (stopped) {
+        return std::nullopt;
+    }
+    report(open);
+    return bounds;
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/engine.h"
+#include "music/midi_sequencer.h"
+#include "music/music_generator.h"
+#include "project_table/headless_process.h"
+#include "rendering/recording_renderer.h"
+#include "support/recording_midi_sink.h"
+#include "world/cell_size.h"
+
+namespace {
+
+struct Rect {
+    float left, top, right, bottom;
+    bool overlaps(const Rect& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+std::string describe(const Rect& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+// The screen rectangle covered by the frame's cells, from the view-projection it was drawn with.
+Rect drawn_map(const RecordingRenderer& frames)
+{
+    const glm::mat4& view_projection = frames.last_view_projection();
+    Rect map{1e9f, 1e9f, -1e9f, -1e9f};
+    const float half_cell = cell_size * 0.5f;
+    for (const CellInstance& cell : frames.last_frame().cells) {
+        for (const float dx : {-half_cell, half_cell}) {
+            for (const float dz : {-half_cell, half_cell}) {
+                const glm::vec4 clip = view_projection * glm::vec4(cell.position + glm::vec3(dx, 0.0f, dz), 1.0f);
+                const float x = (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(frames.client_width());
+                const float y = (1.0f - clip.y / clip.w) * 0.5f * static_cast<float>(frames.client_height());
+                map = {std::min(map.left, x), std::min(map.top, y), std::max(map.right, x), std::max(map.bottom, y)};
+            }
+        }
+    }
+    return map;
+}
+
+Rect from(const PixelRect& r)
+{
+    return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
+            static_cast<float>(r.bottom)};
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+class WindowSizeLayoutTest : public ::testing::TestWithParam<std::tuple<Project::Type, Size>> {
+protected:
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        stop_headless_process();
+        testing::internal::GetCapturedStdout();
+    }
+    std::shared_ptr<MidiLog> midi = std::make_shared<MidiLog>();
+};
+
+// Every button, slider and text of the interface lies inside the window and
+// off the map at the small sizes; the full-width banners only need to stay off it.
+TEST_P(WindowSizeLayoutTest, EveryControlIsInsideTheWindowAndOffTheMap)
+{
+    const auto [type, size] = GetParam();
+    HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = type, .width = size.width,
+                              .height = size.height};
+    settings.before_project = [this] {
+        midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+        music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+    };
+    testing::internal::CaptureStdout();
+    const bool started = start_headless_process(settings);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started) << log;
+    engine->tick();
+    engine->tick();
+
+    const RecordingRenderer& frames = headless_renderer();
+    const Rect map = drawn_map(frames);
+    ASSERT_FALSE(frames.last_frame().cells.empty());
+    const Rect window{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+    const auto check = [&](const Rect& r, const std::string& what) {
+        EXPECT_TRUE(r.left >= window.left && r.top >= window.top && r.right <= window.right &&
+                    r.bottom <= window.bottom)
+            << what << " " << describe(r) << " leaves the window";
+        EXPECT_FALSE(r.overlaps(map)) << what << " " << describe(r) << " covers the map " << describe(map);
+    };
+    for (const auto& sprite : frames.last_frame().sprites) {
+        check(from(sprite.rect), "button");
+    }
+    for (const auto& slider : frames.last_frame().sliders) {
+        check(from(slider.bar), "slider");
+    }
+    for (const auto& text : frames.last_frame().texts) {
+        const Rect r{text.rect.left, text.rect.top, text.rect.right, text.rect.bottom};
+        check(r, "text \"" + text.text + "\"");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProjectsAndSizes, WindowSizeLayoutTest,
+    ::testing::Combine(::testing::Values(Project::PROJECT_ONE, Project::PROJECT_TWO, Project::PROJECT_THREE,
+                                         Project::PROJECT_FINAL),
+                       ::testing::Values(Size{640, 480}, Size{800, 600}, Size{1200, 700})));
+
+} // namespace
