@@ -68,6 +68,7 @@ public:
     // Logs every press and release as it is dispatched, bound or not; for
     // people checking their keyboard and for the end-to-end tests.
     void set_logging(bool on) { logging = on; }
+    bool is_logging() const { return logging; }
 
 private:
     struct Bindings {

@@ -11,6 +11,9 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/keys.h"
+#include "engine/log.h"
+#include "files/serialization_system.h"
+#include "behavior/behavior_tree_builder.h"
 #include "inspector/layer_readout.h"
 #include "inspector/search_readout.h"
 #include "inspector/tree_outline.h"
@@ -21,7 +24,26 @@
 #include "planning/project_final.h"
 #include "project_two/project_two.h"
 #include "rendering/renderer.h"
+#include "scaffold/cursor_pick.h"
 #include "world/terrain.h"
+
+namespace {
+
+// The panel's content on one line: "title | heading: row; row | ...", rows on
+// the running branch or the current step starred.
+std::string summary_of(const Inspection& view)
+{
+    std::string line = view.title;
+    for (const InspectionSection& section : view.sections) {
+        line += " | " + section.heading + ":";
+        for (size_t i = 0; i < section.rows.size(); ++i) {
+            line += (i ? "; " : " ") + std::string(section.rows[i].marked ? "*" : "") + section.rows[i].text;
+        }
+    }
+    return line;
+}
+
+} // namespace
 
 void Inspector::install(Engine& frame_engine)
 {
@@ -75,24 +97,18 @@ bool Inspector::on_input(bool keyboard, int index, bool press, bool over_interfa
     swallowing_buttons[index] = true;
     if (!on_panel) {
         select_under_cursor();
+        if (input.is_logging()) {
+            log_line("Inspector: " + summary_of(build()));
+        }
     }
     return true;
 }
 
 std::optional<GridPos> Inspector::cell_under_cursor() const
 {
-    if (!renderer || !terrain) {
-        return std::nullopt;
-    }
-    const GroundHit hit = cursor_to_ground(input.get_cursor_position(), *renderer);
-    if (!hit.hit) {
-        return std::nullopt;
-    }
-    const GridPos cell = terrain->world_to_cell(hit.point);
-    if (!terrain->is_on_map(cell)) {
-        return std::nullopt;
-    }
-    return cell;
+    // The cell a click there gives the project, so that the read-out is of the cell the project uses.
+    const std::optional<CursorPick> pick = pick_cell_under_cursor();
+    return pick ? std::optional<GridPos>(pick->cell) : std::nullopt;
 }
 
 void Inspector::select_under_cursor()
@@ -150,7 +166,7 @@ Inspection Inspector::build()
     Project* project = current_project.get();
     if (dynamic_cast<ProjectOne*>(project)) {
         const bool same_project = engine && engine->get_project_type() == project_type;
-        return inspect_behavior_agent(same_project ? selected_agent() : nullptr);
+        return inspect_behavior_agent(same_project ? selected_agent() : nullptr, tree_reloader.get_problems());
     }
     if (dynamic_cast<ProjectTwo*>(project) && pather) {
         const std::optional<GridPos> cell = inspected_cell();
@@ -173,8 +189,32 @@ void Inspector::track_plan()
     }
 }
 
+void Inspector::watch_tree_files()
+{
+    if (!dynamic_cast<ProjectOne*>(current_project.get()) || !behavior_tree_builder) {
+        return;
+    }
+    if (watched_builder != behavior_tree_builder.get()) {
+        watched_builder = behavior_tree_builder.get();
+        tree_reloader.watch(serialization ? serialization->get_trees_path() : std::filesystem::path());
+    }
+    const std::map<std::string, std::string> problems_before = tree_reloader.get_problems();
+    const TreeReloader::Result result = tree_reloader.poll(std::chrono::steady_clock::now());
+    for (const std::string& file : result.reread) {
+        log_line("Inspector: re-read " + file + ", " + std::to_string(result.rebuilt) + " running trees rebuilt");
+    }
+    for (const auto& [file, problem] : tree_reloader.get_problems()) {
+        if (problems_before.count(file) == 0 || problems_before.at(file) != problem) {
+            log_line("Inspector: " + problem + "; the tree read before keeps running");
+        }
+    }
+}
+
 void Inspector::draw_meshes()
 {
+    if (visible) {
+        watch_tree_files();
+    }
     // Every frame, shown or not, so that the steps taken while the panel was hidden are known.
     track_plan();
     if (current_project) {

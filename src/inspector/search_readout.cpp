@@ -4,6 +4,7 @@
 
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/search_method.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ SearchReadout read_search(const AStarPather& pather, GridPos cell)
 {
     SearchReadout out;
     out.cell = cell;
+    out.wall = terrain && terrain->is_on_map(cell) && terrain->is_blocked(cell);
     const SearchMethod* method = pather.get_method(pather.get_running_method());
     out.has_record = method && method->has_node_records();
     if (!out.has_record) {
@@ -54,14 +56,14 @@ Inspection inspect_search(const std::optional<SearchReadout>& readout)
     InspectionSection path{"Path", {}};
     if (!readout) {
         cell.rows.push_back({.text = "Point at or click a cell."});
-    } else if (!readout->has_record) {
-        cell.rows.push_back({.text = "[" + std::to_string(readout->cell.row) + ", " +
-                                     std::to_string(readout->cell.col) + "]"});
-        cell.rows.push_back({.text = "No per-cell records from this search."});
     } else {
         const SearchReadout& r = *readout;
         cell.rows.push_back({.text = "[" + std::to_string(r.cell.row) + ", " + std::to_string(r.cell.col) + "]"});
-        if (!r.node) {
+        if (r.wall) {
+            cell.rows.push_back({.text = "wall"});
+        } else if (!r.has_record) {
+            cell.rows.push_back({.text = "No per-cell records from this search."});
+        } else if (!r.node) {
             cell.rows.push_back({.text = "not reached"});
         } else {
             cell.rows.push_back({.text = r.node->open ? "open" : "closed",
@@ -73,9 +75,11 @@ Inspection inspect_search(const std::optional<SearchReadout>& readout)
             cell.rows.push_back(
                 {.text = "parent: " + (r.node->parent ? direction_name(r.cell, *r.node->parent) : "none (start)")});
         }
-        path.rows.push_back({.text = "cost: " + (r.path_cost ? number(*r.path_cost) : std::string("-"))});
-        path.rows.push_back({.text = "length: " + std::to_string(r.path_length) + " cells"});
-        path.rows.push_back({.text = "nodes expanded: " + std::to_string(r.expanded)});
+        if (r.has_record) {
+            path.rows.push_back({.text = "cost: " + (r.path_cost ? number(*r.path_cost) : std::string("-"))});
+            path.rows.push_back({.text = "length: " + std::to_string(r.path_length) + " cells"});
+            path.rows.push_back({.text = "nodes expanded: " + std::to_string(r.expanded)});
+        }
     }
     view.sections.push_back(std::move(cell));
     if (!path.rows.empty()) {

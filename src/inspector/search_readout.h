@@ -13,6 +13,7 @@ class AStarPather;
 struct SearchReadout {
     bool has_record = false; // the last search keeps per-cell records (A*, Goal Bounding)
     GridPos cell;
+    bool wall = false; // a blocked cell, never listed by any search
     std::optional<SearchNodeRecord> node; // none: the search never listed the cell
     std::optional<float> path_cost;             // the goal's given cost once it was reached
     size_t path_length = 0;                     // cells of the last finished path

@@ -7,17 +7,32 @@
 #include "agents/agent_system.h"
 #include "behavior/behavior_agent.h"
 #include "behavior/behavior_node.h"
+#include "behavior/behavior_tree_builder.h"
+#include "behavior/tree_lists.h"
 
 namespace {
 
-void add_subtree(const BehaviorNode& node, int depth, bool parent_on_branch, std::vector<OutlineNode>& out)
+void add_subtree(const BehaviorNode& node, const TreeNodeRecord* record, int depth, bool parent_on_branch,
+                 std::vector<OutlineNode>& out)
 {
     const LiveStatus status = live_status_of(node);
     const bool on_branch = parent_on_branch && status == LiveStatus::RUNNING;
-    out.push_back({&node, depth, node.get_display_name(), status, on_branch});
-    for (const auto& child : node.get_children()) {
-        add_subtree(*child, depth + 1, on_branch, out);
+    out.push_back({&node, depth, node.get_display_name(), status, on_branch, record ? record->line : 0});
+    const auto& children = node.get_children();
+    const bool same_shape = record && record->children.size() == children.size();
+    for (size_t i = 0; i < children.size(); ++i) {
+        add_subtree(*children[i], same_shape ? &record->children[i] : nullptr, depth + 1, on_branch, out);
     }
+}
+
+// The description `agent`'s tree was built from, and its file.
+const TreeRecord* tree_record_of(const BehaviorAgent& agent)
+{
+    const std::optional<TreeType> type = find_tree_type(agent.get_tree_name());
+    if (!behavior_tree_builder || !type || static_cast<size_t>(*type) >= behavior_tree_builder->get_trees().size()) {
+        return nullptr;
+    }
+    return &behavior_tree_builder->get_trees()[static_cast<size_t>(*type)];
 }
 
 // An agent a board refers to, named only while it still exists: the board
@@ -115,11 +130,11 @@ glm::vec4 live_status_colour(LiveStatus status)
     return glm::vec4(1.0f);
 }
 
-std::vector<OutlineNode> build_tree_outline(const BehaviorAgent& agent)
+std::vector<OutlineNode> build_tree_outline(const BehaviorAgent& agent, const TreeNodeRecord* record)
 {
     std::vector<OutlineNode> outline;
     if (const BehaviorNode* root = agent.get_root()) {
-        add_subtree(*root, 0, true, outline);
+        add_subtree(*root, record, 0, true, outline);
     }
     return outline;
 }
@@ -146,9 +161,17 @@ std::vector<std::string> blackboard_lines(const BehaviorAgent& agent)
     return lines;
 }
 
-Inspection inspect_behavior_agent(const BehaviorAgent* agent)
+Inspection inspect_behavior_agent(const BehaviorAgent* agent, const std::map<std::string, std::string>& tree_problems)
 {
     Inspection view;
+    InspectionSection problems{"Tree files", {}};
+    for (const auto& [file, problem] : tree_problems) {
+        problems.rows.push_back({.text = problem, .swatch = live_status_colour(LiveStatus::FAILURE)});
+    }
+    if (!problems.rows.empty()) {
+        problems.rows.push_back({.text = "The trees read before keep running."});
+        view.sections.push_back(std::move(problems));
+    }
     if (!agent) {
         view.title = "Inspector";
         view.sections.push_back({"", {{.text = "Click an agent to inspect it."}}});
@@ -156,8 +179,10 @@ Inspection inspect_behavior_agent(const BehaviorAgent* agent)
     }
     view.title = agent->get_display_name() + " (" + std::string(agent->get_tree_name()) + ")";
     InspectionSection tree{"Tree", {}};
-    for (const OutlineNode& node : build_tree_outline(*agent)) {
-        tree.rows.push_back({.text = node.name + "  " + live_status_name(node.status),
+    const TreeRecord* record = tree_record_of(*agent);
+    for (const OutlineNode& node : build_tree_outline(*agent, record ? &record->root : nullptr)) {
+        const std::string where = node.line > 0 ? "  " + record->file_name + ":" + std::to_string(node.line) : "";
+        tree.rows.push_back({.text = node.name + "  " + live_status_name(node.status) + where,
                              .indent = node.depth,
                              .swatch = live_status_colour(node.status),
                              .marked = node.on_running_branch});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +11,10 @@
 #include "agents/agent_system.h"
 #include "analysis/project_three.h"
 #include "behavior/behavior_agent.h"
+#include "behavior/behavior_tree_builder.h"
+#include "behavior/tree_lists.h"
+#include "files/serialization_system.h"
+#include "inspector/tree_reloader.h"
 #include "engine/engine.h"
 #include "inspector/layer_readout.h"
 #include "inspector/plan_readout.h"
@@ -25,6 +31,7 @@
 #include "planning/player_pathing_agent.h"
 #include "planning/project_final.h"
 #include "project_table/headless_process.h"
+#include "project_two/project_two.h"
 #include "support/recording_midi_sink.h"
 #include "world/terrain.h"
 
@@ -65,6 +72,21 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 };
+
+std::filesystem::path trees_folder()
+{
+    return serialization->get_trees_path();
+}
+
+std::vector<std::string> file_lines(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 // The tree as the agent holds it, walked without the outline's code.
 void collect(const BehaviorNode& node, std::vector<const BehaviorNode*>& out)
@@ -121,6 +143,24 @@ TEST_F(InspectorModelTest, TreeOutlineFollowsEveryAgentsLiveTree)
                 EXPECT_EQ(view.sections[0].rows[i].marked, outline[i].on_running_branch);
                 EXPECT_EQ(view.sections[0].rows[i].indent, outline[i].depth);
             }
+            // Each row ends with the node's file and line; the file's lines say which node stands there.
+            const std::optional<TreeType> type = find_tree_type(agent->get_tree_name());
+            ASSERT_TRUE(type);
+            const TreeRecord& record = behavior_tree_builder->get_trees()[size_t(*type)];
+            const std::vector<OutlineNode> located = build_tree_outline(*agent, &record.root);
+            ASSERT_EQ(located.size(), outline.size());
+            const std::vector<std::string> lines = file_lines(trees_folder() / record.file_name);
+            for (size_t i = 0; i < located.size(); ++i) {
+                const std::string where = record.file_name + ":" + std::to_string(located[i].line);
+                const std::string& text = view.sections[0].rows[i].text;
+                ASSERT_GE(text.size(), where.size());
+                EXPECT_EQ(text.substr(text.size() - where.size()), where);
+                ASSERT_GT(located[i].line, 0);
+                ASSERT_LE(size_t(located[i].line), lines.size());
+                EXPECT_NE(lines[size_t(located[i].line) - 1].find("TREENODE(" + located[i].name + ","),
+                          std::string::npos)
+                    << lines[size_t(located[i].line) - 1];
+            }
             EXPECT_EQ(blackboard_lines(*agent).size(), agent->get_blackboard().get_entries().size());
         }
     }
@@ -141,6 +181,133 @@ TEST_F(InspectorModelTest, BlackboardLinesShowEachKeyWithItsValue)
     EXPECT_TRUE(has("HasWater: true"));
     EXPECT_TRUE(has("CurrentFlameCount: 7"));
     EXPECT_TRUE(has("CurrentTarget: " + agent->get_type() + " " + std::to_string(agent->get_id())));
+}
+
+// Project One with its tree files copied to a scratch folder the reloader watches.
+class TreeReloadTest : public InspectorModelTest {
+protected:
+    void SetUp() override
+    {
+        start(Project::PROJECT_ONE);
+        scratch = std::filesystem::temp_directory_path() /
+                  ("tessaly_trees_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::remove_all(scratch);
+        std::filesystem::copy(trees_folder(), scratch);
+        reloader.watch(scratch);
+        update(30);
+        for (const auto& held : agents->get_all_agents()) {
+            if (auto* behaving = dynamic_cast<BehaviorAgent*>(held.get()); behaving && !agent) {
+                agent = behaving;
+            }
+        }
+        ASSERT_NE(agent, nullptr);
+        type = *find_tree_type(agent->get_tree_name());
+        file = scratch / behavior_tree_builder->get_trees()[size_t(type)].file_name;
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(scratch);
+        InspectorModelTest::TearDown();
+    }
+
+    // Saves `text` as the agent's tree file, dated later than before.
+    void save(const std::string& text)
+    {
+        const auto before = std::filesystem::last_write_time(file);
+        std::ofstream(file, std::ios::trunc) << text;
+        std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
+    }
+
+    // Roots of every agent running the tree type, and of every other agent.
+    std::vector<const BehaviorNode*> roots(bool of_type) const
+    {
+        std::vector<const BehaviorNode*> out;
+        for (const auto& held : agents->get_all_agents()) {
+            const auto* behaving = dynamic_cast<const BehaviorAgent*>(held.get());
+            if (behaving && (behaving->get_tree_name() == agent->get_tree_name()) == of_type) {
+                out.push_back(behaving->get_root());
+            }
+        }
+        return out;
+    }
+
+    std::filesystem::path scratch;
+    std::filesystem::path file;
+    TreeReloader reloader;
+    BehaviorAgent* agent = nullptr;
+    TreeType type{};
+};
+
+TEST_F(TreeReloadTest, ASavedTreeFileRebuildsTheRunningTreesOfItsType)
+{
+    const std::vector<const BehaviorNode*> others = roots(false);
+    const size_t of_type = roots(true).size();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(reloader.poll(now).rebuilt, 0); // nothing saved yet
+
+    const std::string name(agent->get_tree_name());
+    save("TREENAME(" + name + ")\nTREENODE(C_Sequencer, 0)\n    TREENODE(L_Idle, 1)\n");
+    testing::internal::CaptureStdout();
+    // Not before a second has passed since the last look.
+    EXPECT_TRUE(reloader.poll(now + TreeReloader::interval / 2).reread.empty());
+    const TreeReloader::Result result = reloader.poll(now + TreeReloader::interval);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.reread, std::vector<std::string>{file.filename().string()});
+    EXPECT_EQ(size_t(result.rebuilt), of_type);
+    EXPECT_TRUE(reloader.get_problems().empty());
+
+    ASSERT_NE(agent->get_root(), nullptr);
+    EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
+    ASSERT_EQ(agent->get_root()->get_children().size(), 1u);
+    EXPECT_EQ(agent->get_root()->get_children()[0]->get_display_name(), "L_Idle");
+    EXPECT_EQ(roots(false), others); // other trees untouched
+    update(5);                       // and the new tree runs
+    const Inspection view = inspect_behavior_agent(agent, reloader.get_problems());
+    ASSERT_EQ(view.sections[0].rows.size(), 2u);
+    EXPECT_NE(view.sections[0].rows[1].text.find(file.filename().string() + ":3"), std::string::npos);
+    EXPECT_EQ(reloader.check_files().rebuilt, 0); // once per save
+}
+
+TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
+{
+    const std::vector<const BehaviorNode*> before = roots(true);
+    const std::string name(agent->get_tree_name());
+    const std::string good = "TREENAME(" + name + ")\nTREENODE(C_Sequencer, 0)\n";
+    const struct {
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {good + "    TREENODE(L_NoSuchNode, 1)\n", "Couldn't match node name (L_NoSuchNode) to node type, is it "
+                                                  "in Nodes and spelled correctly? (" + file.filename().string() + ", line 3)"},
+        {good + "            TREENODE(L_Idle, 3)\n", "Node L_Idle at depth 3 has no parent at depth 2 before it; the "
+                                                    "file is rejected (" + file.filename().string() + ", line 3)"},
+        {"TREENAME(NoSuchTree)\n", "Couldn't match tree name (NoSuchTree) to tree type, is it in Trees and spelled "
+                                   "correctly? (" + file.filename().string() + ", line 1)"},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.text);
+        save(broken.text);
+        testing::internal::CaptureStdout();
+        const TreeReloader::Result result = reloader.check_files();
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(result.reread.empty());
+        EXPECT_EQ(roots(true), before);
+        ASSERT_EQ(reloader.get_problems().size(), 1u);
+        EXPECT_EQ(reloader.get_problems().begin()->second, broken.problem);
+        const Inspection view = inspect_behavior_agent(agent, reloader.get_problems());
+        ASSERT_FALSE(view.sections.empty());
+        EXPECT_EQ(view.sections[0].heading, "Tree files");
+        EXPECT_EQ(view.sections[0].rows[0].text, broken.problem);
+        update(2); // the old trees keep running
+    }
+    // Mended, the file is taken and the message goes.
+    save(good + "    TREENODE(L_Idle, 1)\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(size_t(reloader.check_files().rebuilt), before.size());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(reloader.get_problems().empty());
+    EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
 }
 
 class SearchReadoutTest : public InspectorModelTest, public ::testing::WithParamInterface<bool> {};
@@ -176,6 +343,16 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
             const glm::vec4 painted = terrain->pathfinding_layer.get_value(cell);
             const bool white = painted == glm::vec4(1.0f);
             EXPECT_EQ(readout.node.has_value(), !white) << r << ", " << c;
+            // What the panel says of the cell: a wall is named as such, not "not reached".
+            EXPECT_EQ(readout.wall, terrain->is_blocked(cell));
+            const std::string said = inspect_search(readout).sections[0].rows[1].text;
+            const char* expected = readout.wall ? "wall"
+                                   : white      ? "not reached"
+                                   : painted.z > 0.5f && painted.x < 0.5f ? "open"
+                                                                          : "closed";
+            if (cell != goal) {
+                EXPECT_EQ(said, expected) << r << ", " << c;
+            }
             if (!readout.node) {
                 continue;
             }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "engine/keys.h"
 #include "inspector/inspector.h"
 #include "inspector/panel_layout.h"
+#include "pathfinding/astar_pather.h"
 #include "project_table/headless_process.h"
+#include "world/terrain.h"
 #include "rendering/recording_renderer.h"
 #include "support/fake_mouse.h"
 
@@ -52,7 +55,7 @@ Inspection crowded()
 
 TEST(PanelLayoutTest, EverythingStaysInsideThePanelAtEveryWindowSize)
 {
-    for (const auto [width, height] : {std::pair{640, 480}, {800, 600}, {1024, 768}, {1920, 1080}, {320, 200}}) {
+    for (const auto& [width, height] : {std::pair{640, 480}, {800, 600}, {1024, 768}, {1920, 1080}, {320, 200}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const PanelLayout layout = layout_panel(crowded(), width, height);
         EXPECT_TRUE(inside(layout.panel, PixelRect{0, 0, width, height}));
@@ -92,9 +95,11 @@ TEST(PanelLayoutTest, TheNarrationPaneShowsItsNewestLinesAndTheSectionsAfterIt)
 
 class InspectorInputTest : public ::testing::Test {
 protected:
+    virtual Project::Type project() const { return Project::PROJECT_ONE; }
+
     void SetUp() override
     {
-        HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_ONE, .width = 640,
+        HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = project(), .width = 640,
                                   .height = 480, .counter = &clock};
         settings.before_project = [this] { input.set_pointer_source(&mouse); };
         testing::internal::CaptureStdout();
@@ -192,6 +197,56 @@ TEST_F(InspectorInputTest, AClickSelectsTheNearestAgent)
     click();
     const Inspection view = inspector.build();
     EXPECT_EQ(view.title.rfind(static_cast<const BehaviorAgent*>(water)->get_display_name(), 0), 0u) << view.title;
+}
+
+class InspectorPickTest : public InspectorInputTest {
+protected:
+    Project::Type project() const override { return Project::PROJECT_TWO; }
+};
+
+// Zoomed and panned, a click with the panel open reads out the very cell a
+// click with it hidden sends the agent to, and names a wall a wall.
+TEST_F(InspectorPickTest, TheReadOutIsOfTheCellAClickSendsTheAgentTo)
+{
+    renderer->get_view_adjustment().zoom_at(200, 260, 2.0f, 640, 480);
+    renderer->get_view_adjustment().pan_by(-40, 25, 640, 480);
+    frame();
+    int compared = 0;
+    int walls = 0;
+    for (int y = 20; y < 470; y += 23) {
+        for (int x = 10; x < panel_left(640); x += 19) {
+            mouse.x = x;
+            mouse.y = y;
+            const GridPos before = pather->get_goal_cell();
+            testing::internal::CaptureStdout();
+            click(); // hidden: the project's own click
+            testing::internal::GetCapturedStdout();
+            const GridPos sent = pather->get_goal_cell();
+            press_key(KEY_I);
+            click();
+            press_key(KEY_I);
+            const Inspection view = inspector.build();
+            const std::string& cell = view.sections[0].rows[0].text;
+            if (cell.front() != '[') {
+                EXPECT_EQ(sent, before); // off the map
+                continue;
+            }
+            ASSERT_GE(view.sections[0].rows.size(), 2u);
+            int row = -1;
+            int col = -1;
+            ASSERT_EQ(std::sscanf(cell.c_str(), "[%d, %d]", &row, &col), 2) << cell;
+            if (terrain->is_blocked(row, col)) {
+                ++walls;
+                EXPECT_EQ(view.sections[0].rows[1].text, "wall");
+                EXPECT_EQ(sent, before); // the project ignores a click on a wall
+                continue;
+            }
+            ++compared;
+            EXPECT_EQ((GridPos{.col = col, .row = row}), sent) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(compared, 50);
+    EXPECT_GT(walls, 5);
 }
 
 } // namespace
