@@ -203,6 +203,9 @@ void Inspector::watch_tree_files()
     for (const std::string& file : result.reread) {
         log_line("Inspector: re-read " + file + ", " + std::to_string(result.rebuilt) + " running trees rebuilt");
     }
+    if (!result.reread.empty() && input.is_logging()) {
+        log_line("Inspector: " + summary_of(build()));
+    }
     for (const auto& [file, problem] : tree_reloader.get_problems()) {
         if (problems_before.count(file) == 0 || problems_before.at(file) != problem) {
             log_line("Inspector: " + problem + "; the tree read before keeps running");
