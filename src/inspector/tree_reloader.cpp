@@ -67,7 +67,8 @@ int TreeReloader::reload(const std::filesystem::path& path)
     const std::optional<TreeType> type = behavior_tree_builder->replace_from_file(path);
     if (!type) {
         const BehaviorTreeBuilder::Problem& problem = behavior_tree_builder->get_last_problem();
-        problems[file_name] = problem.message + " (" + problem.file_name + ", line " + std::to_string(problem.line) + ")";
+        // Where first: the panel cuts long rows short.
+        problems[file_name] = problem.file_name + ", line " + std::to_string(problem.line) + ": " + problem.message;
         return -1;
     }
     problems.erase(file_name);

@@ -24,7 +24,7 @@ public:
     // Looks now, whatever the interval.
     Result check_files();
 
-    // "<message> (<file>, line <n>)" for every file that does not read.
+    // "<file>, line <n>: <message>" for every file that does not read.
     const std::map<std::string, std::string>& get_problems() const { return problems; }
     const std::filesystem::path& get_folder() const { return folder; }
 

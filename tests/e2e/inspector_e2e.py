@@ -157,10 +157,10 @@ def case_one(args, display):
         mark = program.line_count()
         with open(os.path.join(program.folder, TREES, file_name), "a") as tree_file:
             tree_file.write("            TREENODE(L_Idle, 3)\n")
-        problem = program.wait_for(r"^Inspector: .*\(%s, line 4\); the tree read before keeps running$"
+        problem = program.wait_for(r"^Inspector: %s, line 4: .*; the tree read before keeps running$"
                                    % re.escape(file_name), after=mark)
         _, sections = click_cell(program, 16, 5)
-        check(any("(%s, line 4)" % file_name in text for _, text in sections.get("Tree files", [])),
+        check(any(text.startswith("%s, line 4: " % file_name) for _, text in sections.get("Tree files", [])),
               "the panel does not show the problem: %s" % program.lines[problem])
         print("one: the saved tree ran in %d agents; a broken save kept it and showed %r"
               % (count, program.lines[problem]))

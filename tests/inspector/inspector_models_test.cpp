@@ -278,12 +278,12 @@ TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
         std::string text;
         std::string problem;
     } cases[] = {
-        {good + "    TREENODE(L_NoSuchNode, 1)\n", "Couldn't match node name (L_NoSuchNode) to node type, is it "
-                                                  "in Nodes and spelled correctly? (" + file.filename().string() + ", line 3)"},
-        {good + "            TREENODE(L_Idle, 3)\n", "Node L_Idle at depth 3 has no parent at depth 2 before it; the "
-                                                    "file is rejected (" + file.filename().string() + ", line 3)"},
-        {"TREENAME(NoSuchTree)\n", "Couldn't match tree name (NoSuchTree) to tree type, is it in Trees and spelled "
-                                   "correctly? (" + file.filename().string() + ", line 1)"},
+        {good + "    TREENODE(L_NoSuchNode, 1)\n", file.filename().string() + ", line 3: Couldn't match node name "
+                                                  "(L_NoSuchNode) to node type, is it in Nodes and spelled correctly?"},
+        {good + "            TREENODE(L_Idle, 3)\n", file.filename().string() + ", line 3: Node L_Idle at depth 3 has no "
+                                                    "parent at depth 2 before it; the file is rejected"},
+        {"TREENAME(NoSuchTree)\n", file.filename().string() + ", line 1: Couldn't match tree name (NoSuchTree) to "
+                                   "tree type, is it in Trees and spelled correctly?"},
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.text);
