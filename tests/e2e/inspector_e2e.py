@@ -187,7 +187,7 @@ def case_two(args, display):
         press_i(program)
         for _ in range(5):
             settle(program)
-        for row, col in [(3, 3), (1, 1), (0, 4), (2, 2)]:
+        for row, col in [(3, 3), (2, 2), (1, 1), (0, 4)]:
             _, sections = click_cell(program, row, col)
             cell = [text for _, text in sections["Cell"]]
             check(cell[0] == "[%d, %d]" % (row, col), "the read-out is of %s, not [%d, %d]" % (cell[0], row, col))
