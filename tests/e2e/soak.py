@@ -57,11 +57,14 @@ def asan_options():
     return options if "quarantine_size_mb" in options else ":".join(filter(None, [options, "quarantine_size_mb=32"]))
 
 
-def forbidden(project, width, point):
-    """Project Two's method button and its "Run Speed Test" start table builds (see above)."""
+def forbidden(project, width, height, point):
+    """Project Two's method button and its "Run Speed Test" start table builds (see above).
+    Below 1024 x 768 the interface is laid out at that size and shrunk to the window."""
     if project != "two":
         return False
-    x, y = point
+    scale = min(1.0, width / 1024, height / 768)
+    x, y = point[0] / scale, point[1] / scale
+    width = width / scale
     method = (width - 162, 50, width - 18, 98)  # the button under "Next Map", 8 pixels to spare
     speed_test = (18, 288, 162, 336)
     return any(left <= x <= right and top <= y <= bottom for left, top, right, bottom in (method, speed_test))
@@ -158,7 +161,7 @@ class Round:
                     p = (x if side == "left" else width - x, self.rng.randint(12, min(height - 4, 440)))
             else:
                 p = (self.rng.randint(0, width - 1), self.rng.randint(0, height - 1))
-            if not forbidden(self.project, width, p):
+            if not forbidden(self.project, width, height, p):
                 return p
         return (width // 2, height // 2)
 
@@ -182,7 +185,7 @@ class Round:
             end = self.point("anywhere") if self.rng.random() < 0.3 else (
                 start[0] + self.rng.randint(-120, 120), start[1] + self.rng.randint(-40, 40))
             end = (min(max(end[0], 0), self.size[0] - 1), min(max(end[1], 0), self.size[1] - 1))
-            if forbidden(self.project, self.size[0], end):
+            if forbidden(self.project, *self.size, end):
                 break
             self.move(end)
             self.pause(self.rng.uniform(0.0, 0.2))

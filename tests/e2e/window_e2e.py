@@ -164,6 +164,7 @@ class Program:
         self.simulated = None  # simulated seconds of the newest trace line
         self.last_line_at = time.monotonic()
         self.last_trace_at = None  # when the newest trace line arrived
+        self.last_advance_at = time.monotonic()  # when simulated time last moved on
         self.changed = threading.Condition()
         self.process = processes.popen(command, cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -179,7 +180,10 @@ class Program:
                 self.lines.append(line)
                 self.last_line_at = time.monotonic()
                 if trace:
-                    self.simulated = float(trace.group(2))
+                    simulated = float(trace.group(2))
+                    if simulated != self.simulated:
+                        self.last_advance_at = self.last_line_at
+                    self.simulated = simulated
                     self.last_trace_at = self.last_line_at
                 self.changed.notify_all()
         with self.changed:
@@ -193,7 +197,8 @@ class Program:
         """Tries `attempt` until it gives a true value, which is returned. Fails
         when the program's simulated time has advanced by `simulated` seconds
         without success, when the program ends, or (hang guard) when it has
-        logged nothing for HANG_GUARD seconds. The failure shows the last
+        logged nothing, or its simulated time stood still, for HANG_GUARD
+        seconds. The failure shows the last
         `log_lines` lines of the log (None: all of it)."""
         with self.changed:
             begin = self.simulated
@@ -211,6 +216,8 @@ class Program:
                     reason = "within %.0f simulated seconds" % simulated
                 if not reason and time.monotonic() - self.last_line_at > HANG_GUARD:
                     reason = "the program logged nothing for %.0f s" % HANG_GUARD
+                if not reason and time.monotonic() - self.last_advance_at > HANG_GUARD:
+                    reason = "simulated time stood still for %.0f s (paused?)" % HANG_GUARD
                 if reason:
                     shown = self.lines[-log_lines:] if log_lines else self.lines
                     raise Failure("%s (%s); log:\n%s" % (message, reason, "\n".join(shown)))
@@ -527,7 +534,10 @@ def case_input(args, display):
             mark = program.line_count()
             program.key(name, window=True)
             pressed = program.wait_for(r"^Input: key %d pressed$" % index, after=mark)
-            program.wait_for(r"^Input: key %d released$" % index, after=pressed)
+            released = program.wait_for(r"^Input: key %d released$" % index, after=pressed)
+            if name == "p":  # P paused the world, and keys other than the time keys wait for it: resume
+                program.key(name, window=True)
+                program.wait_for(r"^Input: key %d released$" % index, after=released + 1)
 
         mark = program.line_count()
         program.key("alt+x", window=True)
