@@ -6,6 +6,7 @@
 #include "files/serialization_system.h"
 #include "frame_measurement.h"
 #include "gl_renderer.h"
+#include "inspector/inspector.h"
 #include "music/midi_sequencer.h"
 #include "program_options.h"
 #include "project_table/project_table.h"
@@ -49,11 +50,13 @@ int main(int argc, char** argv)
     steps.pump = &pump;
     steps.wait_for_key = wait_for_key_if_interactive;
 
+    Inspector inspector;
     UpdateTrace trace;
     FrameMeasurement measurement;
     uint64_t updates = 0;
     input.set_logging(options.trace);
     steps.configure_engine = [&](Engine& tick_engine) {
+        inspector.install(tick_engine);
         tick_engine.set_pre_update([&] {
             // The music is opened by the first project that plays it, so the
             // other projects run on machines without MIDI.

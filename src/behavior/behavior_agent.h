@@ -32,6 +32,7 @@ public:
     std::string_view get_tree_name() const { return tree_name; }
     void set_tree_name(std::string_view name) { tree_name = name; }
     Blackboard& get_blackboard() { return blackboard; }
+    const Blackboard& get_blackboard() const { return blackboard; }
     const std::string& get_display_name() const { return display_name; }
 
 private:

@@ -94,6 +94,7 @@ bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
 void BehaviorTreeBuilder::report(const std::string& message, const std::filesystem::path& path, int line)
 {
     ++problems;
+    last_problem = {message, file_name_of(path), line};
     log_line(message);
     log_line("    in " + file_name_of(path) + ", line " + std::to_string(line));
 }
@@ -107,6 +108,7 @@ bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
     const FileHandle file = open_text_file(path, OpenMode::READ);
     if (!file) {
         ++problems;
+        last_problem = {"Couldn't open the file", file_name_of(path), 0};
         return false;
     }
     const std::string text = read_whole(file.get());
@@ -167,6 +169,26 @@ bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
     }
     tree.cursor_path.clear();
     return true;
+}
+
+std::optional<TreeType> BehaviorTreeBuilder::replace_from_file(const std::filesystem::path& path)
+{
+    BehaviorTreeBuilder trial;
+    if (!trial.read_tree_file(path) || trial.problems > 0) {
+        last_problem = trial.last_problem;
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < trial.trees.size(); ++i) {
+        if (!trial.trees[i].name.empty()) {
+            if (trees.size() != expected_file_count) {
+                trees.resize(expected_file_count);
+            }
+            trees[i] = std::move(trial.trees[i]);
+            reported_missing[i] = false;
+            return static_cast<TreeType>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 BehaviorTreeBuilder::Placement BehaviorTreeBuilder::place_node(TreeRecord& tree, NodeType type, int32_t depth,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     // Parses one file into the description of the tree type it names.
     bool read_tree_file(const std::filesystem::path& path);
 
+    // Reads `path` on its own; when it reads without a problem, its tree
+    // replaces the one held for the tree type it names, which is returned.
+    // Otherwise nothing held changes and get_last_problem() tells why.
+    std::optional<TreeType> replace_from_file(const std::filesystem::path& path);
+
     // A new tree for `agent`, made of clones of the node prototypes; null
     // (reported once per tree type) when no file defined the type.
     std::unique_ptr<BehaviorNode> build_tree(BehaviorAgent& agent, TreeType type);
@@ -68,6 +74,14 @@ public:
     const std::vector<TreeRecord>& get_trees() const { return trees; }
     // Malformed or unmatched node entries and rejected files so far.
     int get_problem_count() const { return problems; }
+    // The last of them: its message and where it was found (line 0: the file
+    // as a whole).
+    struct Problem {
+        std::string message;
+        std::string file_name;
+        int line = 0;
+    };
+    const Problem& get_last_problem() const { return last_problem; }
 
 private:
     // Logs `message` and the line naming the file and line at fault.
@@ -78,6 +92,7 @@ private:
     std::vector<TreeRecord> trees;
     std::array<bool, tree_type_count> reported_missing{};
     int problems = 0;
+    Problem last_problem;
 };
 
 // A new tree for `agent` with the shape of `root`, made of clones of the node

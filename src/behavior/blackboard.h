@@ -80,6 +80,9 @@ public:
         return true;
     }
 
+    // Every key written so far with its value, in the order of first writing.
+    const std::vector<std::pair<const BlackboardKey*, Value>>& get_entries() const { return entries; }
+
 private:
     Value* find(const BlackboardKey& key);
     const Value* find(const BlackboardKey& key) const;

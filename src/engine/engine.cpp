@@ -41,7 +41,7 @@ void Engine::tick()
         renderer->set_status_line(time_control.status_text());
     }
     if (timer.get_frame_count() != 0 && rendering && renderer) {
-        renderer->render(current_project.get());
+        renderer->render(frame_scene && current_project ? frame_scene : current_project.get());
     }
 
     if (switch_requested) {

@@ -58,6 +58,9 @@ public:
     const std::vector<SwitchKey>& get_switch_keys() const { return switch_keys; }
     // How a quit request reaches the main loop's event queue.
     void set_quit_poster(QuitPoster poster) { quit_poster = std::move(poster); }
+    // What the frame draws in place of the project: a scene that draws the
+    // project and something over it (null: the project itself).
+    void set_frame_scene(DrawnScene* scene) { frame_scene = scene; }
     // Runs before every project update (the music sequencer's step).
     void set_pre_update(std::function<void()> step) { pre_update = std::move(step); }
     // Runs in every running tick that performs no update (paused).
@@ -80,6 +83,7 @@ private:
     std::vector<SwitchKey> switch_keys;
     QuitPoster quit_poster;
     std::function<void()> pre_update;
+    DrawnScene* frame_scene = nullptr;
     std::function<void()> idle_tick;
     TimeControl time_control;
 };

@@ -64,6 +64,9 @@ void InputSystem::route(bool keyboard, int index, bool press)
 {
     const bool to_interface = router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui());
     log_event(keyboard, index, press, to_interface);
+    if (interceptor && interceptor(keyboard, index, press, to_interface)) {
+        return;
+    }
     if (to_interface) {
         InputTarget* target = router->captured_target();
         if (!target) {

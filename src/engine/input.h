@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -59,9 +60,15 @@ public:
     void set_router(InputRouter* router_) { router = router_; }
     InputRouter* get_router() const { return router; }
     void set_pointer_source(PointerSource* source) { pointer = source; }
+    // Sees every press and release first, told whether the interface would
+    // take it; returning true keeps it from the interface and the bindings.
+    // Survives reset(): it belongs to the program, not to a project.
+    using Interceptor = std::function<bool(bool keyboard, int index, bool press, bool over_interface)>;
+    void set_interceptor(Interceptor hook) { interceptor = std::move(hook); }
     // Logs every press and release as it is dispatched, bound or not; for
     // people checking their keyboard and for the end-to-end tests.
     void set_logging(bool on) { logging = on; }
+    bool is_logging() const { return logging; }
 
 private:
     struct Bindings {
@@ -96,6 +103,7 @@ private:
 
     InputRouter* router = nullptr;
     PointerSource* pointer = nullptr;
+    Interceptor interceptor;
     bool logging = false;
 };
 

@@ -10,6 +10,8 @@ public:
     void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
     void abandon() override { search.abandon(); }
     uint64_t work_count() const override { return search.expanded_count(); }
+    bool has_node_records() const override { return search.has_searched(); }
+    std::optional<SearchNodeRecord> node_record(GridPos cell) const override { return search.record_of(cell); }
 
 private:
     GridSearch search;

@@ -66,6 +66,8 @@ public:
     const std::vector<GridPos>& get_grid_path() const { return grid_path; }
     // The method the running or last request actually used.
     int32_t get_running_method() const { return running_method; }
+    // The cell the running or last request searches towards.
+    GridPos get_goal_cell() const { return goal_cell; }
 
     // The pather's own instance of a method, kept with its tables across
     // requests; null when no request has used it yet or while its tables are

@@ -42,6 +42,8 @@ public:
     void abandon() override { search.abandon(); }
     uint64_t work_count() const override { return search.expanded_count(); }
     uint64_t table_bytes(const WallGrid& map) const override { return GoalBoundsStore::table_bytes(map); }
+    bool has_node_records() const override { return search.has_searched(); }
+    std::optional<SearchNodeRecord> node_record(GridPos cell) const override { return search.record_of(cell); }
 
     const GoalBounds* current() const { return store.current(); }
     // How often tables were built, and read from the disk cache.

@@ -3,10 +3,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pathfinding/heuristics.h"
 #include "pathfinding/path_query.h"
+#include "pathfinding/search_node_record.h"
 #include "world/grid_pos.h"
 
 // A painter that paints nothing.
@@ -67,6 +69,12 @@ public:
 
     // Nodes taken from the open list since begin().
     uint64_t expanded_count() const { return expanded; }
+
+    using NodeRecord = SearchNodeRecord;
+    // None for a cell the search never listed or off its grid. Scans the
+    // open list: meant for a read-out, not for the search's own loop.
+    std::optional<NodeRecord> record_of(GridPos cell) const;
+    bool has_searched() const { return start_index >= 0; }
 
 private:
     // 16 bytes per cell. `reached` holds the generation of the search that

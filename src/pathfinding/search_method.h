@@ -2,10 +2,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pathfinding/path_query.h"
+#include "pathfinding/search_node_record.h"
 #include "pathfinding/search_painter.h"
 #include "pathfinding/wall_grid.h"
 #include "world/grid_pos.h"
@@ -79,4 +81,10 @@ public:
 
     // The memory the method's tables take for `map` (none: 0), by their layout.
     virtual uint64_t table_bytes(const WallGrid& /*map*/) const { return 0; }
+
+    // For inspection: whether the last search left a record per listed cell
+    // (methods that search otherwise never do), and one cell's record; none
+    // for a cell the search never listed.
+    virtual bool has_node_records() const { return false; }
+    virtual std::optional<SearchNodeRecord> node_record(GridPos) const { return std::nullopt; }
 };

@@ -54,4 +54,5 @@ void reset_process_state()
     midi_sequencer.reset();
     DestroyHTNPlanner();
     reset_narration_sink();
+    set_narration_listener(nullptr);
 }

@@ -14,4 +14,11 @@ public:
     virtual void draw_text() = 0;
     virtual void draw_debug() = 0;
     virtual std::optional<glm::mat4> camera_view() const { return std::nullopt; }
+
+    // A panel over the finished frame, debug lines included: while this is
+    // true the renderer runs one more sprite pass and text pass after the
+    // debug lines. A scene without one draws exactly as before.
+    virtual bool has_overlay() const { return false; }
+    virtual void draw_overlay_sprites() {}
+    virtual void draw_overlay_text() {}
 };

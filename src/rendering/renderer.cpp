@@ -70,6 +70,15 @@ void Renderer::render(DrawnScene* scene)
     draw_lines(line_vertices);
     line_vertices.clear();
 
+    if (scene && scene->has_overlay()) {
+        begin_sprites();
+        scene->draw_overlay_sprites();
+        end_sprites();
+        begin_text();
+        scene->draw_overlay_text();
+        end_text();
+    }
+
     present();
 }
 

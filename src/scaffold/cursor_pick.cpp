@@ -4,7 +4,7 @@
 #include "rendering/renderer.h"
 #include "world/terrain.h"
 
-std::optional<CursorPick> pick_open_cell_under_cursor()
+std::optional<CursorPick> pick_cell_under_cursor()
 {
     if (!renderer || !terrain) {
         return std::nullopt;
@@ -14,8 +14,17 @@ std::optional<CursorPick> pick_open_cell_under_cursor()
         return std::nullopt;
     }
     const GridPos cell = terrain->world_to_cell_scaled_first(hit.point);
-    if (!terrain->is_on_map(cell) || terrain->is_blocked(cell)) {
+    if (!terrain->is_on_map(cell)) {
         return std::nullopt;
     }
     return CursorPick{cell, hit.point};
+}
+
+std::optional<CursorPick> pick_open_cell_under_cursor()
+{
+    std::optional<CursorPick> pick = pick_cell_under_cursor();
+    if (pick && terrain->is_blocked(pick->cell)) {
+        return std::nullopt;
+    }
+    return pick;
 }

@@ -11,6 +11,11 @@ struct CursorPick {
 };
 
 // The ground point under the cursor, as the last frame showed the map, and
+// its cell, the cell a click there sends an agent to; none without a
+// renderer, off the ground or off the map. Walls included.
+std::optional<CursorPick> pick_cell_under_cursor();
+
+// The ground point under the cursor, as the last frame showed the map, and
 // its cell; none without a renderer, off the ground, off the map or on a
 // cell that blocks (a wall, or a closed door while doors count).
 std::optional<CursorPick> pick_open_cell_under_cursor();

@@ -89,6 +89,30 @@ TEST(ProcessStateTest, ResetRestoresEveryPieceOfProcessState)
          [] { return midi_sequencer == nullptr; }},
         {"narration sink", [] { narration_sink = narrate_nowhere; },
          [] { return narration_sink != narrate_nowhere; }},
+        {"narration listener", [] { set_narration_listener([](std::string_view) { ++bound_calls; }); },
+         [] {
+             const int before = bound_calls;
+             const NarrationSink sink = narration_sink;
+             narration_sink = narrate_nowhere;
+             narrate("heard?");
+             narration_sink = sink;
+             return bound_calls == before;
+         }},
+        {"input interceptor",
+         [] {
+             input.set_interceptor([](bool, int, bool, bool) {
+                 ++bound_calls;
+                 return true;
+             });
+         },
+         [] {
+             const int before = bound_calls;
+             input.on_key_message(KEY_B, true);
+             input.dispatch_keys();
+             input.on_key_message(KEY_B, false);
+             input.dispatch_keys();
+             return bound_calls == before;
+         }},
         {"key bindings", [] { input.bind_key(KEY_A, Trigger::ON_PRESS, [] { ++bound_calls; }); },
          [] {
              const int before = bound_calls;

@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agents/agent_system.h"
+#include "analysis/project_three.h"
+#include "behavior/behavior_agent.h"
+#include "behavior/behavior_tree_builder.h"
+#include "behavior/tree_lists.h"
+#include "files/serialization_system.h"
+#include "inspector/tree_reloader.h"
+#include "engine/engine.h"
+#include "inspector/layer_readout.h"
+#include "inspector/plan_readout.h"
+#include "inspector/search_readout.h"
+#include "inspector/tree_outline.h"
+#include "music/midi_sequencer.h"
+#include "music/music_generator.h"
+#include "music/music_inputs.h"
+#include "pathfinding/astar_pather.h"
+#include "pathfinding/search_method.h"
+#include "planning/htn_planner.h"
+#include "planning/narration.h"
+#include "planning/plan_listing.h"
+#include "planning/player_pathing_agent.h"
+#include "planning/project_final.h"
+#include "project_table/headless_process.h"
+#include "project_two/project_two.h"
+#include "support/recording_midi_sink.h"
+#include "world/terrain.h"
+
+namespace {
+
+// A project of the program started headless from the content folder.
+class InspectorModelTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        stop_headless_process();
+        testing::internal::GetCapturedStdout();
+    }
+
+    void start(Project::Type project)
+    {
+        HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = project, .seed = 2026};
+        // The music plays into a log, without n-gram material.
+        settings.before_project = [] {
+            midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(
+                std::make_shared<MidiLog>()));
+            music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+        };
+        testing::internal::CaptureStdout();
+        const bool started = start_headless_process(settings);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(started) << log;
+    }
+
+    static void update(int count = 1)
+    {
+        delta_time = 1.0f / 60.0f;
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < count; ++i) {
+            current_project->update();
+        }
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+std::filesystem::path trees_folder()
+{
+    return serialization->get_trees_path();
+}
+
+std::vector<std::string> file_lines(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The tree as the agent holds it, walked without the outline's code.
+void collect(const BehaviorNode& node, std::vector<const BehaviorNode*>& out)
+{
+    out.push_back(&node);
+    for (const auto& child : node.get_children()) {
+        collect(*child, out);
+    }
+}
+
+const BehaviorNode* deepest_running(const BehaviorNode* node)
+{
+    if (!node || node->get_status() != RUNNING) {
+        return nullptr;
+    }
+    for (const auto& child : node->get_children()) {
+        if (const BehaviorNode* below = deepest_running(child.get())) {
+            return below;
+        }
+    }
+    return node;
+}
+
+TEST_F(InspectorModelTest, TreeOutlineFollowsEveryAgentsLiveTree)
+{
+    start(Project::PROJECT_ONE);
+    int running_seen = 0;
+    for (int round = 0; round < 12; ++round) {
+        update(25);
+        for (const auto& held : agents->get_all_agents()) {
+            const auto* agent = dynamic_cast<const BehaviorAgent*>(held.get());
+            if (!agent) {
+                continue;
+            }
+            SCOPED_TRACE(agent->get_display_name());
+            std::vector<const BehaviorNode*> nodes;
+            collect(*agent->get_root(), nodes);
+            const std::vector<OutlineNode> outline = build_tree_outline(*agent);
+            ASSERT_EQ(outline.size(), nodes.size());
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                EXPECT_EQ(outline[i].node, nodes[i]);
+                EXPECT_EQ(outline[i].name, nodes[i]->get_display_name());
+                EXPECT_EQ(outline[i].status, live_status_of(*nodes[i]));
+            }
+            const BehaviorNode* running = deepest_running(agent->get_root());
+            EXPECT_EQ(running_node_of(outline), running);
+            running_seen += running != nullptr;
+
+            // The panel's rows: one per node, marked exactly on the running branch, then the board.
+            const Inspection view = inspect_behavior_agent(agent);
+            ASSERT_EQ(view.sections.size(), 2u);
+            ASSERT_EQ(view.sections[0].rows.size(), outline.size());
+            for (size_t i = 0; i < outline.size(); ++i) {
+                EXPECT_EQ(view.sections[0].rows[i].marked, outline[i].on_running_branch);
+                EXPECT_EQ(view.sections[0].rows[i].indent, outline[i].depth);
+            }
+            // Each row ends with the node's file and line; the file's lines say which node stands there.
+            const std::optional<TreeType> type = find_tree_type(agent->get_tree_name());
+            ASSERT_TRUE(type);
+            const TreeRecord& record = behavior_tree_builder->get_trees()[size_t(*type)];
+            const std::vector<OutlineNode> located = build_tree_outline(*agent, &record.root);
+            ASSERT_EQ(located.size(), outline.size());
+            const std::vector<std::string> lines = file_lines(trees_folder() / record.file_name);
+            for (size_t i = 0; i < located.size(); ++i) {
+                const std::string where = record.file_name + ":" + std::to_string(located[i].line);
+                const std::string& text = view.sections[0].rows[i].text;
+                ASSERT_GE(text.size(), where.size());
+                EXPECT_EQ(text.substr(text.size() - where.size()), where);
+                ASSERT_GT(located[i].line, 0);
+                ASSERT_LE(size_t(located[i].line), lines.size());
+                EXPECT_NE(lines[size_t(located[i].line) - 1].find("TREENODE(" + located[i].name + ","),
+                          std::string::npos)
+                    << lines[size_t(located[i].line) - 1];
+            }
+            EXPECT_EQ(blackboard_lines(*agent).size(), agent->get_blackboard().get_entries().size());
+        }
+    }
+    EXPECT_GT(running_seen, 0);
+}
+
+TEST_F(InspectorModelTest, BlackboardLinesShowEachKeyWithItsValue)
+{
+    start(Project::PROJECT_ONE);
+    auto* agent = dynamic_cast<BehaviorAgent*>(agents->get_all_agents().front().get());
+    ASSERT_NE(agent, nullptr);
+    Blackboard& board = agent->get_blackboard();
+    board.set_value(board_keys::has_water, true);
+    board.set_value(board_keys::current_flame_count, int32_t(7));
+    board.set_value(board_keys::current_target, static_cast<Agent*>(agent));
+    const std::vector<std::string> lines = blackboard_lines(*agent);
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("HasWater: true"));
+    EXPECT_TRUE(has("CurrentFlameCount: 7"));
+    EXPECT_TRUE(has("CurrentTarget: " + agent->get_type() + " " + std::to_string(agent->get_id())));
+}
+
+// Project One with its tree files copied to a scratch folder the reloader watches.
+class TreeReloadTest : public InspectorModelTest {
+protected:
+    void SetUp() override
+    {
+        start(Project::PROJECT_ONE);
+        scratch = std::filesystem::temp_directory_path() /
+                  ("tessaly_trees_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::remove_all(scratch);
+        std::filesystem::copy(trees_folder(), scratch);
+        reloader.watch(scratch);
+        update(30);
+        for (const auto& held : agents->get_all_agents()) {
+            if (auto* behaving = dynamic_cast<BehaviorAgent*>(held.get()); behaving && !agent) {
+                agent = behaving;
+            }
+        }
+        ASSERT_NE(agent, nullptr);
+        type = *find_tree_type(agent->get_tree_name());
+        file = scratch / behavior_tree_builder->get_trees()[size_t(type)].file_name;
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(scratch);
+        InspectorModelTest::TearDown();
+    }
+
+    // Saves `text` as the agent's tree file, dated later than before.
+    void save(const std::string& text)
+    {
+        const auto before = std::filesystem::last_write_time(file);
+        std::ofstream(file, std::ios::trunc) << text;
+        std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
+    }
+
+    // Roots of every agent running the tree type, and of every other agent.
+    std::vector<const BehaviorNode*> roots(bool of_type) const
+    {
+        std::vector<const BehaviorNode*> out;
+        for (const auto& held : agents->get_all_agents()) {
+            const auto* behaving = dynamic_cast<const BehaviorAgent*>(held.get());
+            if (behaving && (behaving->get_tree_name() == agent->get_tree_name()) == of_type) {
+                out.push_back(behaving->get_root());
+            }
+        }
+        return out;
+    }
+
+    std::filesystem::path scratch;
+    std::filesystem::path file;
+    TreeReloader reloader;
+    BehaviorAgent* agent = nullptr;
+    TreeType type{};
+};
+
+TEST_F(TreeReloadTest, ASavedTreeFileRebuildsTheRunningTreesOfItsType)
+{
+    const std::vector<const BehaviorNode*> others = roots(false);
+    const size_t of_type = roots(true).size();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(reloader.poll(now).rebuilt, 0); // nothing saved yet
+
+    const std::string name(agent->get_tree_name());
+    save("TREENAME(" + name + ")\nTREENODE(C_Sequencer, 0)\n    TREENODE(L_Idle, 1)\n");
+    testing::internal::CaptureStdout();
+    // Not before a second has passed since the last look.
+    EXPECT_TRUE(reloader.poll(now + TreeReloader::interval / 2).reread.empty());
+    const TreeReloader::Result result = reloader.poll(now + TreeReloader::interval);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.reread, std::vector<std::string>{file.filename().string()});
+    EXPECT_EQ(size_t(result.rebuilt), of_type);
+    EXPECT_TRUE(reloader.get_problems().empty());
+
+    ASSERT_NE(agent->get_root(), nullptr);
+    EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
+    ASSERT_EQ(agent->get_root()->get_children().size(), 1u);
+    EXPECT_EQ(agent->get_root()->get_children()[0]->get_display_name(), "L_Idle");
+    EXPECT_EQ(roots(false), others); // other trees untouched
+    update(5);                       // and the new tree runs
+    const Inspection view = inspect_behavior_agent(agent, reloader.get_problems());
+    ASSERT_EQ(view.sections[0].rows.size(), 2u);
+    EXPECT_NE(view.sections[0].rows[1].text.find(file.filename().string() + ":3"), std::string::npos);
+    EXPECT_EQ(reloader.check_files().rebuilt, 0); // once per save
+}
+
+TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
+{
+    const std::vector<const BehaviorNode*> before = roots(true);
+    const std::string name(agent->get_tree_name());
+    const std::string good = "TREENAME(" + name + ")\nTREENODE(C_Sequencer, 0)\n";
+    const struct {
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {good + "    TREENODE(L_NoSuchNode, 1)\n", file.filename().string() + ", line 3: Couldn't match node name "
+                                                  "(L_NoSuchNode) to node type, is it in Nodes and spelled correctly?"},
+        {good + "            TREENODE(L_Idle, 3)\n", file.filename().string() + ", line 3: Node L_Idle at depth 3 has no "
+                                                    "parent at depth 2 before it; the file is rejected"},
+        {"TREENAME(NoSuchTree)\n", file.filename().string() + ", line 1: Couldn't match tree name (NoSuchTree) to "
+                                   "tree type, is it in Trees and spelled correctly?"},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.text);
+        save(broken.text);
+        testing::internal::CaptureStdout();
+        const TreeReloader::Result result = reloader.check_files();
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(result.reread.empty());
+        EXPECT_EQ(roots(true), before);
+        ASSERT_EQ(reloader.get_problems().size(), 1u);
+        EXPECT_EQ(reloader.get_problems().begin()->second, broken.problem);
+        const Inspection view = inspect_behavior_agent(agent, reloader.get_problems());
+        ASSERT_FALSE(view.sections.empty());
+        EXPECT_EQ(view.sections[0].heading, "Tree files");
+        EXPECT_EQ(view.sections[0].rows[0].text, broken.problem);
+        update(2); // the old trees keep running
+    }
+    // Mended, the file is taken and the message goes.
+    save(good + "    TREENODE(L_Idle, 1)\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(size_t(reloader.check_files().rebuilt), before.size());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(reloader.get_problems().empty());
+    EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
+}
+
+class SearchReadoutTest : public InspectorModelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
+{
+    start(Project::PROJECT_TWO);
+    PathQuery query;
+    query.start = terrain->cell_to_world(0, 0);
+    query.goal = terrain->cell_to_world(terrain->get_row_count() - 1, terrain->get_column_count() - 1);
+    query.settings.single_step = GetParam();
+    query.new_request = true;
+    testing::internal::CaptureStdout();
+    PathOutcome outcome = pather->find_path(query);
+    // Single steps: stop half-way, with an open list to read.
+    for (int step = 0; step < 100 && outcome == PathOutcome::InProgress; ++step) {
+        outcome = pather->find_path(query);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(outcome, GetParam() ? PathOutcome::InProgress : PathOutcome::Complete);
+
+    const SearchMethod* method = pather->get_method(pather->get_running_method());
+    ASSERT_NE(method, nullptr);
+    const GridPos goal{.col = terrain->get_column_count() - 1, .row = terrain->get_row_count() - 1};
+    uint64_t closed = 0;
+    for (int32_t r = 0; r < terrain->get_row_count(); ++r) {
+        for (int32_t c = 0; c < terrain->get_column_count(); ++c) {
+            const GridPos cell{.col = c, .row = r};
+            const SearchReadout readout = read_search(*pather, cell);
+            ASSERT_TRUE(readout.has_record);
+            EXPECT_EQ(readout.expanded, method->work_count());
+            EXPECT_EQ(readout.path_cost.has_value(), !GetParam());
+            const glm::vec4 painted = terrain->pathfinding_layer.get_value(cell);
+            const bool white = painted == glm::vec4(1.0f);
+            EXPECT_EQ(readout.node.has_value(), !white) << r << ", " << c;
+            // What the panel says of the cell: a wall is named as such, not "not reached".
+            EXPECT_EQ(readout.wall, terrain->is_blocked(cell));
+            const std::string said = inspect_search(readout).sections[0].rows[1].text;
+            const char* expected = readout.wall ? "wall"
+                                   : white      ? "not reached"
+                                   : painted.z > 0.5f && painted.x < 0.5f ? "open"
+                                                                          : "closed";
+            if (cell != goal) {
+                EXPECT_EQ(said, expected) << r << ", " << c;
+            }
+            if (!readout.node) {
+                continue;
+            }
+            const SearchNodeRecord& node = *readout.node;
+            EXPECT_FLOAT_EQ(node.total, node.given + node.estimate);
+            if (cell != goal) { // the goal keeps the open colour
+                EXPECT_EQ(node.open, painted.z > 0.5f && painted.x < 0.5f) << r << ", " << c;
+            }
+            closed += node.open ? 0 : 1;
+            if (node.parent) {
+                const std::optional<SearchNodeRecord> parent = method->node_record(*node.parent);
+                ASSERT_TRUE(parent);
+                const bool diagonal = node.parent->row != r && node.parent->col != c;
+                EXPECT_NEAR(node.given - parent->given, diagonal ? 1.41421356f : 1.0f, 1e-4f);
+            } else {
+                EXPECT_EQ(cell, GridPos{});
+                EXPECT_EQ(node.given, 0.0f);
+            }
+        }
+    }
+    // Every closed cell was expanded (a cell reopened by a better path is expanded again).
+    EXPECT_GT(closed, 0u);
+    EXPECT_LE(closed, method->work_count());
+    if (!GetParam()) {
+        EXPECT_EQ(*read_search(*pather, goal).path_cost, method->node_record(goal)->given);
+    }
+    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 4, .row = 4}), "up left");
+    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 5, .row = 6}), "down");
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeAndSingleStep, SearchReadoutTest, ::testing::Bool());
+
+TEST_F(InspectorModelTest, LayerReadoutReadsEachShownLayer)
+{
+    start(Project::PROJECT_THREE);
+    auto* project = dynamic_cast<ProjectThree*>(current_project.get());
+    ASSERT_NE(project, nullptr);
+    const GridPos cell{.col = 3, .row = 2};
+    EXPECT_TRUE(read_layers(*terrain, cell).empty());
+
+    project->toggle_openness();
+    terrain->occupancy_layer.set_enabled(true);
+    terrain->occupancy_layer.set_value(cell, 0.625f);
+    const std::vector<LayerReading> readings = read_layers(*terrain, cell);
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].name, "Openness");
+    EXPECT_EQ(readings[0].value, terrain->openness_layer.get_value(cell));
+    EXPECT_EQ(readings[0].positive, terrain->openness_layer.colours.positive);
+    EXPECT_EQ(readings[1].name, "Occupancy");
+    EXPECT_EQ(readings[1].value, 0.625f);
+    for (const LayerReading& reading : readings) {
+        EXPECT_FALSE(reading.zero_means.empty());
+        EXPECT_FALSE(reading.one_means.empty());
+    }
+
+    const Inspection view = inspect_layers(*terrain, cell);
+    ASSERT_EQ(view.sections.size(), 2u);
+    EXPECT_EQ(view.sections[0].rows.size(), 2u);
+    EXPECT_EQ(view.sections[1].rows.size(), 6u); // name, 0 and 1 for each layer
+    EXPECT_EQ(view.sections[0].rows[1].text, "Occupancy: 0.625");
+}
+
+TEST_F(InspectorModelTest, PlanListFollowsThePlannerStepByStep)
+{
+    start(Project::PROJECT_FINAL);
+    NarrationLog narration;
+    set_narration_listener([&](std::string_view line) { narration.add(line); });
+    auto* project = dynamic_cast<ProjectFinal*>(current_project.get());
+    ASSERT_NE(project, nullptr);
+
+    testing::internal::CaptureStdout();
+    project->get_agent()->toggle_control();
+    delta_time = 1.0f / 60.0f;
+    current_project->update();
+    const std::string console = testing::internal::GetCapturedStdout();
+    HTNPlanner& planner = GetHTNPlanner();
+    ASSERT_FALSE(planner.GetPlan().empty()) << console;
+    // The console keeps every narrated line.
+    ASSERT_FALSE(narration.lines().empty());
+    for (const std::string& line : narration.lines()) {
+        EXPECT_NE(console.find(line), std::string::npos) << line;
+    }
+
+    PlanTracker tracker;
+    int steps_seen = 0;
+    for (int i = 0; i < 6000 && !planner.GetPlan().empty(); ++i) {
+        tracker.observe(planner.GetPlan(), planner.GetPlanText());
+        const tfd_cpp::Plan& plan = planner.GetPlan();
+        const std::vector<std::string>& lines = tracker.steps();
+        const size_t first_left = tracker.current_step() ? *tracker.current_step() + 1 : 0;
+        ASSERT_EQ(lines.size() - first_left, plan.size());
+        for (size_t k = 0; k < plan.size(); ++k) {
+            EXPECT_EQ(lines[first_left + k], tfd_cpp::PlanStepLine(plan[k]).value_or(""));
+        }
+        const Inspection view = inspect_plan(planner, tracker, narration, GetMusicInputs());
+        size_t marked = 0;
+        for (size_t k = 0; k < view.sections[0].rows.size(); ++k) {
+            if (view.sections[0].rows[k].marked) {
+                ++marked;
+                EXPECT_EQ(k, *tracker.current_step());
+            }
+        }
+        EXPECT_EQ(marked, tracker.current_step() ? 1u : 0u);
+        steps_seen = std::max(steps_seen, int(first_left));
+        update();
+    }
+    EXPECT_GT(steps_seen, 1);
+}
+
+TEST(NarrationLogTest, SplitsLinesAndKeepsTheNewest)
+{
+    NarrationLog log(3);
+    log.add("one\ntwo\n");
+    log.add("three");
+    log.add("four");
+    EXPECT_EQ(log.lines(), (std::deque<std::string>{"two", "three", "four"}));
+}
+
+TEST(MusicBarsTest, BarsAreFractionsOfTheirRanges)
+{
+    MusicInputs inputs;
+    inputs.mapRows = 41;
+    inputs.mapCols = 41;
+    inputs.agentCell = {.col = 40, .row = 10};
+    inputs.maxPlanLength = 8;
+    const std::vector<MusicBar> bars = music_bars(inputs, 2);
+    ASSERT_EQ(bars.size(), 7u);
+    EXPECT_FLOAT_EQ(bars[0].fraction, 0.25f);
+    EXPECT_FLOAT_EQ(bars[1].fraction, 1.0f);
+    EXPECT_FLOAT_EQ(bars[6].fraction, 0.25f);
+    for (const MusicBar& bar : bars) {
+        EXPECT_GE(bar.fraction, 0.0f);
+        EXPECT_LE(bar.fraction, 1.0f);
+    }
+}
+
+} // namespace
