@@ -44,6 +44,9 @@ std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl
             if (control.progress && percent / 10 > reported / 10) {
                 reported = percent;
                 control.progress(percent);
+                if (control.cancelled()) {
+                    return; // as one thread would: it looks at the cancel before its next sources
+                }
             }
         }
     };
