@@ -62,8 +62,15 @@ bool EnemyAgent::think()
     mark_vision(seek, fov, view_distance, state == WANDERING ? -0.25f : -0.5f);
     normalize(seek);
 
+    hunt_time += delta_time;
     const GridPos seen_at = map.world_to_cell(target->get_position());
-    if (map.is_on_map(seen_at) && seek.get_value(seen_at) < 0.0f) {
+    const bool in_view = map.is_on_map(seen_at) && seek.get_value(seen_at) < 0.0f;
+    if (in_view && !target_in_view) {
+        ++sighting_count;
+        last_sighting_time = hunt_time;
+    }
+    target_in_view = in_view;
+    if (in_view) {
         if (state != CHASING) {
             state = CHASING;
             seek.for_each_value([](float& value) { value = std::min(value, 0.0f); });

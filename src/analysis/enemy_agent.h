@@ -51,6 +51,11 @@ public:
     void set_target(Agent* hunted) { target = hunted; }
     GridPos get_last_seen_cell() const { return last_seen_cell; }
     float get_wander_timer() const { return wander_timer; }
+    // How often the target came into view after being out of it, and when the
+    // last time was, in seconds of simulated time over which think() ran.
+    int32_t get_sighting_count() const { return sighting_count; }
+    float get_last_sighting_time() const { return last_sighting_time; }
+    float get_hunt_time() const { return hunt_time; }
 
 private:
     void drop_first_waypoint();
@@ -63,6 +68,10 @@ private:
     Agent* target = nullptr;
     GridPos last_seen_cell{.col = -1, .row = -1};
     float wander_timer = 0.0f;
+    bool target_in_view = false;
+    int32_t sighting_count = 0;
+    float last_sighting_time = 0.0f;
+    float hunt_time = 0.0f;
 };
 
 // Numbered with the other pathing kinds; logs "Creating enemy agent <id>".

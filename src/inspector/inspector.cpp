@@ -17,6 +17,7 @@
 #include "inspector/layer_readout.h"
 #include "inspector/search_readout.h"
 #include "inspector/tree_outline.h"
+#include "music/music_generator.h"
 #include "music/music_inputs.h"
 #include "pathfinding/astar_pather.h"
 #include "planning/htn_planner.h"
@@ -172,12 +173,12 @@ Inspection Inspector::build()
         const std::optional<GridPos> cell = inspected_cell();
         return inspect_search(cell ? std::optional<SearchReadout>(read_search(*pather, *cell)) : std::nullopt);
     }
-    if (dynamic_cast<ProjectThree*>(project) && terrain) {
-        return inspect_layers(*terrain, inspected_cell());
+    if (auto* three = dynamic_cast<ProjectThree*>(project); three && terrain) {
+        return inspect_layers(*terrain, inspected_cell(), read_sightings(*three));
     }
     if (dynamic_cast<ProjectFinal*>(project)) {
         track_plan();
-        return inspect_plan(GetHTNPlanner(), plan_tracker, narration, GetMusicInputs());
+        return inspect_plan(GetHTNPlanner(), plan_tracker, narration, GetMusicInputs(), music_generator.get());
     }
     return {"Inspector", {{"", {{.text = "Nothing to inspect here."}}}}};
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "analysis/enemy_agent.h"
+#include "analysis/project_three.h"
 #include "world/terrain.h"
 
 namespace {
@@ -60,12 +62,40 @@ std::vector<LayerReading> read_layers(const Terrain& terrain, GridPos cell)
     return out;
 }
 
-Inspection inspect_layers(const Terrain& terrain, const std::optional<GridPos>& cell)
+namespace {
+
+void add_sightings(const std::optional<SightingReadout>& sightings, Inspection& view)
+{
+    if (!sightings) {
+        return;
+    }
+    InspectionSection hunt{"Hide and seek", {}};
+    hunt.rows.push_back({.text = "Sightings: " + std::to_string(sightings->count)});
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "Last seen at %.2f s", static_cast<double>(sightings->last_time));
+    hunt.rows.push_back({.text = sightings->count > 0 ? std::string(buffer) : std::string("Never seen")});
+    view.sections.push_back(std::move(hunt));
+}
+
+} // namespace
+
+std::optional<SightingReadout> read_sightings(const ProjectThree& project)
+{
+    const EnemyAgent* enemy = project.get_enemy();
+    if (!project.is_hide_and_seek_on() || !enemy) {
+        return std::nullopt;
+    }
+    return SightingReadout{.count = enemy->get_sighting_count(), .last_time = enemy->get_last_sighting_time()};
+}
+
+Inspection inspect_layers(const Terrain& terrain, const std::optional<GridPos>& cell,
+                          const std::optional<SightingReadout>& sightings)
 {
     Inspection view;
     view.title = "Layers";
     if (!cell || !terrain.is_on_map(*cell)) {
         view.sections.push_back({"", {{.text = "Point at or click a cell."}}});
+        add_sightings(sightings, view);
         return view;
     }
     const std::vector<LayerReading> readings = read_layers(terrain, *cell);
@@ -91,5 +121,6 @@ Inspection inspect_layers(const Terrain& terrain, const std::optional<GridPos>& 
     if (!legend.rows.empty()) {
         view.sections.push_back(std::move(legend));
     }
+    add_sightings(sightings, view);
     return view;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "inspector/inspection.h"
 #include "world/grid_pos.h"
 
+class ProjectThree;
 class Terrain;
 
 // One shown analysis layer at one cell, with its legend.
@@ -25,4 +27,16 @@ struct LayerReading {
 // (which must be on the map).
 std::vector<LayerReading> read_layers(const Terrain& terrain, GridPos cell);
 
-Inspection inspect_layers(const Terrain& terrain, const std::optional<GridPos>& cell);
+// What the enemy of a running hide-and-seek has seen of the player: times it
+// started seeing them, and when the last time was (seconds of the hunt).
+struct SightingReadout {
+    int32_t count = 0;
+    float last_time = 0.0f;
+};
+
+// The enemy's sightings while hide-and-seek runs; none while it does not.
+std::optional<SightingReadout> read_sightings(const ProjectThree& project);
+
+// With `sightings`, a "Hide and seek" section follows the layers.
+Inspection inspect_layers(const Terrain& terrain, const std::optional<GridPos>& cell,
+                          const std::optional<SightingReadout>& sightings = std::nullopt);

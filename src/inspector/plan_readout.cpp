@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "music/music_generator.h"
 #include "music/music_inputs.h"
+#include "music/ngram_file.h"
 #include "planning/htn_planner.h"
 #include "planning/plan_listing.h"
 
@@ -68,8 +70,21 @@ std::vector<MusicBar> music_bars(const MusicInputs& inputs, size_t plan_steps_le
     };
 }
 
+std::vector<std::string> music_pattern_lines(const MusicGenerator& generator)
+{
+    std::vector<std::string> out;
+    for (const NgramSource& source : kNgramSources) {
+        std::string name = source.file_name;
+        name = name.substr(0, name.rfind('.'));
+        const int pattern = generator.ChannelPattern(source.channel);
+        out.push_back(name + " (channel " + std::to_string(source.channel) + "): pattern " +
+                      (pattern < 0 ? std::string("-") : std::to_string(pattern)));
+    }
+    return out;
+}
+
 Inspection inspect_plan(const HTNPlanner& planner, const PlanTracker& tracker, const NarrationLog& narration,
-                        const MusicInputs& inputs)
+                        const MusicInputs& inputs, const MusicGenerator* generator)
 {
     Inspection view;
     view.title = "Planner";
@@ -83,6 +98,13 @@ Inspection inspect_plan(const HTNPlanner& planner, const PlanTracker& tracker, c
     }
     if (plan.rows.empty()) {
         plan.rows.push_back({.text = "(no plan)"});
+    }
+    InspectionSection decomposition{"Decomposition", {}};
+    for (const tfd_cpp::DecompositionRow& row : planner.GetDecomposition()) {
+        decomposition.rows.push_back({.text = row.text, .indent = row.depth});
+    }
+    if (decomposition.rows.empty()) {
+        decomposition.rows.push_back({.text = "(no plan)"});
     }
     InspectionSection predictions{"Predictions", {}};
     for (const GridPos& cell : planner.GetPredictions()) {
@@ -101,11 +123,17 @@ Inspection inspect_plan(const HTNPlanner& planner, const PlanTracker& tracker, c
     for (MusicBar& bar : music_bars(inputs, planner.GetPlan().size())) {
         music.rows.push_back({.text = std::move(bar.label), .bar = bar.fraction});
     }
+    if (generator) {
+        for (std::string& line : music_pattern_lines(*generator)) {
+            music.rows.push_back({.text = std::move(line)});
+        }
+    }
     InspectionSection story{"Narration", {}, true};
     for (const std::string& line : narration.lines()) {
         story.rows.push_back({.text = line});
     }
     view.sections.push_back(std::move(plan));
+    view.sections.push_back(std::move(decomposition));
     view.sections.push_back(std::move(predictions));
     view.sections.push_back(std::move(music));
     view.sections.push_back(std::move(story));

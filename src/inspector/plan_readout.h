@@ -10,6 +10,7 @@
 #include "planning/tfd_records.h"
 
 class HTNPlanner;
+class MusicGenerator;
 struct MusicInputs;
 
 // The planner drops each step from its plan as it hands the step to the
@@ -51,5 +52,10 @@ struct MusicBar {
 };
 std::vector<MusicBar> music_bars(const MusicInputs& inputs, size_t plan_steps_left);
 
+// "Synth (channel 0): pattern 2", one row for each channel of n-gram
+// material, in loading order; "pattern -" before the first pattern.
+std::vector<std::string> music_pattern_lines(const MusicGenerator& generator);
+
+// With a music generator, the music section also lists each channel's pattern.
 Inspection inspect_plan(const HTNPlanner& planner, const PlanTracker& tracker, const NarrationLog& narration,
-                        const MusicInputs& inputs);
+                        const MusicInputs& inputs, const MusicGenerator* generator = nullptr);

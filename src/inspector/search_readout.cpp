@@ -22,6 +22,7 @@ SearchReadout read_search(const AStarPather& pather, GridPos cell)
     SearchReadout out;
     out.cell = cell;
     out.wall = terrain && terrain->is_on_map(cell) && terrain->is_blocked(cell);
+    out.table_build_ms = pather.get_table_build_ms(pather.get_running_method());
     const SearchMethod* method = pather.get_method(pather.get_running_method());
     out.has_record = method && method->has_node_records();
     if (!out.has_record) {
@@ -84,6 +85,11 @@ Inspection inspect_search(const std::optional<SearchReadout>& readout)
     view.sections.push_back(std::move(cell));
     if (!path.rows.empty()) {
         view.sections.push_back(std::move(path));
+    }
+    if (readout) {
+        const std::optional<int64_t> ms = readout->table_build_ms;
+        view.sections.push_back(
+            {"Table", {{.text = ms ? "Build: " + std::to_string(*ms) + " ms" : std::string("no table")}}});
     }
     return view;
 }

@@ -18,6 +18,9 @@ struct SearchReadout {
     std::optional<float> path_cost;             // the goal's given cost once it was reached
     size_t path_length = 0;                     // cells of the last finished path
     uint64_t expanded = 0;
+    // What the running method's table build took on this map; none for a
+    // method without a background-built table.
+    std::optional<int64_t> table_build_ms;
 };
 
 SearchReadout read_search(const AStarPather& pather, GridPos cell);

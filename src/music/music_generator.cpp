@@ -17,6 +17,7 @@ MusicGenerator::MusicGenerator()
 MusicGenerator::MusicGenerator(MusicLibrary library)
     : events(std::move(library))
 {
+    channelPatterns.fill(-1);
     for (const int channel : {0, 1}) {
         for (int v = 0; v < kMusicVariants; ++v) {
             lines[channel][v] = LineSource(events[channel], v);
@@ -47,10 +48,17 @@ void MusicGenerator::Update()
         const std::vector<NoteEvent> queued = sequencer.QueuedEvents(channel);
         context.insert(context.end(), queued.begin(), queued.end());
         sequencer.Enqueue(lines[channel][variant].Generate(context, channel, pattern, DrawWeight));
+        channelPatterns[channel] = pattern;
     }
     for (const int channel : {9, 2, 3}) {
         sequencer.Enqueue(events[channel][variant][pattern]);
+        channelPatterns[channel] = pattern;
     }
+}
+
+int MusicGenerator::ChannelPattern(int channel) const
+{
+    return channel >= 0 && channel < kMusicChannels ? channelPatterns[size_t(channel)] : -1;
 }
 
 MusicGenerator& GetMusicGenerator()

@@ -16,6 +16,9 @@ public:
 
     void Update();
 
+    // The pattern of the material last queued on `channel`; -1 before any.
+    int ChannelPattern(int channel) const;
+
     // The last five patterns chosen, oldest first; -1 marks an empty place.
     std::array<int, 5> patternHistory{-1, -1, -1, -1, -1};
     // 1 while the agent stands on the exit cell.
@@ -25,6 +28,7 @@ public:
 private:
     // The synth's and the bass's material (channels 0 and 1), by variant.
     std::array<std::array<LineSource, kMusicVariants>, 2> lines;
+    std::array<int, kMusicChannels> channelPatterns;
 };
 
 // The process-wide generator; tests install their own before first use.

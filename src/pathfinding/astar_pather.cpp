@@ -172,9 +172,16 @@ void AStarPather::hand_back(TableBuild::Result result)
     if (result.ready) {
         last_build_text = "Built the " + build->method_name() + " table in " + std::to_string(result.took.count()) + " ms";
         log_line(last_build_text);
+        table_build_ms[index] = result.took.count();
     }
     methods[index] = std::move(result.method);
     build.reset();
+}
+
+std::optional<int64_t> AStarPather::get_table_build_ms(int32_t method) const
+{
+    const auto entry = table_build_ms.find(method);
+    return entry == table_build_ms.end() ? std::nullopt : std::optional<int64_t>(entry->second);
 }
 
 void AStarPather::set_background_builds(bool on)
@@ -226,6 +233,7 @@ void AStarPather::on_map_change()
 {
     cancel_table_build();
     last_build_text.clear();
+    table_build_ms.clear();
     // A search over the old map's cells cannot be continued on the new one.
     for (auto& [index, method] : methods) {
         method->abandon();

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     int get_build_percent() const { return build ? build->percent() : -1; }
     // The line logged for the last finished build on this map; empty before one.
     const std::string& get_last_build_text() const { return last_build_text; }
+    // Milliseconds the last finished background build of the method's tables
+    // took on this map; none when the method has had no such build here.
+    std::optional<int64_t> get_table_build_ms(int32_t method) const;
 
     float get_subdivide_distance() const { return subdivide_distance; }
     // The cells of the last finished search, after rubberbanding.
@@ -102,6 +106,7 @@ private:
     ScopedSubscription map_change;
     bool background_builds = false;
     std::string last_build_text;
+    std::map<int32_t, int64_t> table_build_ms; // by method, on the current map
     std::unique_ptr<TableBuild> build; // owns its method until handed back
 };
 

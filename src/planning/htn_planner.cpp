@@ -34,7 +34,7 @@ bool HTNPlanner::PlanPuzzle(const glm::vec3& agentPosition)
     state = problem.initialState;
     rootTask = problem.rootTask;
 
-    plan = tfd_cpp::TryToPlan(problem);
+    plan = tfd_cpp::TryToPlan(problem, &decomposition);
     if (plan.empty()) {
         narrate("TFD failed to plan for Single Door Plate Puzzle.");
         push_prediction(no_prediction);

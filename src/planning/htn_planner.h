@@ -52,6 +52,8 @@ public:
     const std::deque<GridPos>& GetPredictions() const { return predictions; }
     // The steps as the interface shows them.
     const std::string& GetPlanText() const { return planText; }
+    // The methods and operators that produced the last plan; empty without one.
+    const tfd_cpp::Decomposition& GetDecomposition() const { return decomposition; }
 
 private:
     void push_prediction(GridPos cell);
@@ -64,6 +66,7 @@ private:
     std::deque<GridPos> predictions;
     std::function<void(std::optional<GridPos>)> predictionListener;
     std::string planText;
+    tfd_cpp::Decomposition decomposition;
 };
 
 // Creates the planner on first use.

@@ -141,12 +141,15 @@ tfd_cpp::PlanningDomain MakeDomain()
 {
     tfd_cpp::PlanningDomain domain("SingleDoorPlatePuzzle");
     domain.AddOperator(MoveToTask, MoveTo);
-    domain.AddMethod(ReachGoalTask, ReachGoal_Directly);
-    domain.AddMethod(ReachGoalTask, ReachGoal_ByOpeningDoor);
-    domain.AddMethod(ActivatePlateTask, ActivatePlate_Directly);
-    domain.AddMethod(ActivatePlateTask, ActivatePlate_ByMovingOffOfItThenBackOnAgain);
-    domain.AddMethod(ActivatePlateTask, ActivatePlate_ByOpeningOneBlockingDoor);
-    domain.AddMethod(ActivatePlateTask, ActivatePlate_ByOpeningMoreThanOneBlockingDoor);
+    domain.AddMethod(ReachGoalTask, ReachGoal_Directly, "ReachGoal_Directly");
+    domain.AddMethod(ReachGoalTask, ReachGoal_ByOpeningDoor, "ReachGoal_ByOpeningDoor");
+    domain.AddMethod(ActivatePlateTask, ActivatePlate_Directly, "ActivatePlate_Directly");
+    domain.AddMethod(ActivatePlateTask, ActivatePlate_ByMovingOffOfItThenBackOnAgain,
+                     "ActivatePlate_ByMovingOffOfItThenBackOnAgain");
+    domain.AddMethod(ActivatePlateTask, ActivatePlate_ByOpeningOneBlockingDoor,
+                     "ActivatePlate_ByOpeningOneBlockingDoor");
+    domain.AddMethod(ActivatePlateTask, ActivatePlate_ByOpeningMoreThanOneBlockingDoor,
+                     "ActivatePlate_ByOpeningMoreThanOneBlockingDoor");
     return domain;
 }
 

@@ -46,7 +46,9 @@ public:
 
     // Appends under `task_name`; the registration order is the order of trial.
     void AddOperator(const std::string& task_name, OperatorFunction function);
-    void AddMethod(const std::string& task_name, MethodFunction function);
+    // `method_name` names the method in a decomposition; "method <n>" (its
+    // place in the order of trial, from 1) without one.
+    void AddMethod(const std::string& task_name, MethodFunction function, std::string method_name = {});
 
     // Dispatches on the last pending task, the next one to accomplish.
     Plan SeekPlan(const std::vector<Task>& tasks, const State& state, Plan& plan) const;
@@ -63,7 +65,18 @@ public:
     std::string name = "_dummy_default_constructed_PlanningDomain";
     std::map<std::string, std::vector<OperatorFunction>> operators;
     std::map<std::string, std::vector<MethodFunction>> methods;
+    std::map<std::string, std::vector<std::string>> methodNames; // parallel to `methods`
 };
+
+// One row of the decomposition behind a plan: a task with the method that
+// decomposed it ("ReachGoal -> ReachGoal_Directly"), or an operator added to
+// the plan ("MoveTo"); `depth` is the row's level below the root task.
+struct DecompositionRow {
+    int depth = 0;
+    std::string text;
+    bool operator==(const DecompositionRow&) const = default;
+};
+using Decomposition = std::vector<DecompositionRow>;
 
 struct PlanningProblem {
     PlanningDomain domain;
@@ -72,7 +85,9 @@ struct PlanningProblem {
 };
 
 // Plans the root task from the initial state, narrating every step.
-Plan TryToPlan(const PlanningProblem& problem);
+// With `decomposition`, fills it with the tree of methods and operators that
+// produced the plan, in the order the search took them (empty without a plan).
+Plan TryToPlan(const PlanningProblem& problem, Decomposition* decomposition = nullptr);
 
 // Nested SeekPlan calls allowed before a branch is given up; a domain that
 // decomposes without end would otherwise exhaust the stack.

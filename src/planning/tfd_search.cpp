@@ -19,6 +19,22 @@ struct DepthScope {
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
+// The decomposition of the running TryToPlan, when its caller wants one: the
+// rows of the branch being tried, and the tree level of each pending task
+// (parallel to SeekPlan's task list).
+thread_local Decomposition* wanted_decomposition = nullptr;
+thread_local Decomposition branch_rows;
+thread_local std::vector<int> task_levels;
+
+// The level of the next task; a search not started by TryToPlan counts all from 0.
+int next_task_level(const std::vector<Task>& tasks)
+{
+    if (task_levels.size() != tasks.size()) {
+        task_levels.assign(tasks.size(), 0);
+    }
+    return task_levels.back();
+}
+
 void list_plan(const Plan& plan)
 {
     narrate("TFD found solution plan.");
@@ -31,9 +47,11 @@ void list_plan(const Plan& plan)
 
 // The functions listed for the task's name that apply in `state`, paired with
 // the task; none at all when the domain lists no function of this kind.
+// With `places`, also the place of each in the order of trial.
 template <class Function>
 std::optional<std::vector<std::pair<Task, Function>>>
-relevant_for(const std::map<std::string, std::vector<Function>>& functions, const State& state, const Task& task)
+relevant_for(const std::map<std::string, std::vector<Function>>& functions, const State& state, const Task& task,
+             std::vector<size_t>* places = nullptr)
 {
     if (functions.empty()) {
         return std::nullopt;
@@ -43,9 +61,13 @@ relevant_for(const std::map<std::string, std::vector<Function>>& functions, cons
     if (entry == functions.end()) {
         return relevant;
     }
-    for (const Function& function : entry->second) {
+    for (size_t place = 0; place < entry->second.size(); ++place) {
+        const Function& function = entry->second[place];
         if (function(state, task.arguments)) {
             relevant.emplace_back(task, function);
+            if (places) {
+                places->push_back(place);
+            }
         }
     }
     return relevant;
@@ -58,9 +80,13 @@ void PlanningDomain::AddOperator(const std::string& task_name, OperatorFunction 
     operators[task_name].push_back(std::move(function));
 }
 
-void PlanningDomain::AddMethod(const std::string& task_name, MethodFunction function)
+void PlanningDomain::AddMethod(const std::string& task_name, MethodFunction function, std::string method_name)
 {
-    methods[task_name].push_back(std::move(function));
+    std::vector<MethodFunction>& listed = methods[task_name];
+    listed.push_back(std::move(function));
+    std::vector<std::string>& names = methodNames[task_name];
+    names.resize(listed.size() - 1);
+    names.push_back(method_name.empty() ? "method " + std::to_string(listed.size()) : std::move(method_name));
 }
 
 std::optional<std::vector<std::pair<Task, OperatorFunction>>> PlanningDomain::RelevantOperators(const State& state,
@@ -79,6 +105,9 @@ Plan PlanningDomain::SeekPlan(const std::vector<Task>& tasks, const State& state
 {
     if (tasks.empty()) {
         narrate("SeekPlan: No more tasks, returning current plan.");
+        if (wanted_decomposition) {
+            *wanted_decomposition = branch_rows;
+        }
         if (!plan.empty()) {
             list_plan(plan);
         }
@@ -114,6 +143,9 @@ Plan PlanningDomain::SearchOperators(const std::vector<Task>& tasks, const State
         narrate("SearchOperators: No applicable operator found.");
         return {};
     }
+    const bool recording = wanted_decomposition != nullptr;
+    const int level = recording ? next_task_level(tasks) : 0;
+    const std::vector<int> levels_before = recording ? task_levels : std::vector<int>{};
     for (const auto& [task, function] : *candidates) {
         const std::optional<State> successor = function(state, task.arguments);
         if (!successor) {
@@ -121,9 +153,17 @@ Plan PlanningDomain::SearchOperators(const std::vector<Task>& tasks, const State
         }
         const std::vector<Task> remaining(tasks.begin(), tasks.end() - 1);
         plan.push_back(PlanStep{task, function});
+        if (recording) {
+            branch_rows.push_back({level, PlanStepLine(plan.back()).value_or(task.name)});
+            task_levels.resize(remaining.size());
+        }
         Plan result = SeekPlan(remaining, *successor, plan);
         if (!result.empty()) {
             return result;
+        }
+        if (recording) {
+            branch_rows.pop_back();
+            task_levels = levels_before;
         }
         plan.pop_back();
     }
@@ -134,34 +174,66 @@ Plan PlanningDomain::SearchMethods(const std::vector<Task>& tasks, const State& 
 {
     const Task& next = tasks.back();
     narrate("SearchMethods for " + next.name);
-    const auto candidates = RelevantMethods(state, next);
+    std::vector<size_t> places;
+    const auto candidates = relevant_for(methods, state, next, &places);
     if (!candidates || candidates->empty()) {
         narrate("SearchMethods: No relevant methods found.");
         narrate("SearchMethods: Failed to plan");
         return {};
     }
     narrate("SearchMethods: " + std::to_string(candidates->size()) + " relevant methods found.");
-    for (const auto& [task, function] : *candidates) {
+    const bool recording = wanted_decomposition != nullptr;
+    const int level = recording ? next_task_level(tasks) : 0;
+    const std::vector<int> levels_before = recording ? task_levels : std::vector<int>{};
+    const std::vector<std::string>* names = nullptr;
+    if (const auto named = methodNames.find(next.name); named != methodNames.end()) {
+        names = &named->second;
+    }
+    for (size_t i = 0; i < candidates->size(); ++i) {
+        const auto& [task, function] = (*candidates)[i];
         const std::optional<std::vector<Task>> subtasks = function(state, task.arguments);
         if (!subtasks || subtasks->empty()) {
             continue;
         }
         std::vector<Task> pending(tasks.begin(), tasks.end() - 1);
         pending.insert(pending.end(), subtasks->begin(), subtasks->end());
+        if (recording) {
+            const size_t place = places[i];
+            branch_rows.push_back({level, next.name + " -> " +
+                                              (names && place < names->size() ? (*names)[place]
+                                                                              : "method " + std::to_string(place + 1))});
+            task_levels.resize(tasks.size() - 1);
+            task_levels.insert(task_levels.end(), subtasks->size(), level + 1);
+        }
         Plan result = SeekPlan(pending, state, plan);
         if (!result.empty()) {
             return result;
+        }
+        if (recording) {
+            branch_rows.pop_back();
+            task_levels = levels_before;
         }
     }
     narrate("SearchMethods: Failed to plan");
     return {};
 }
 
-Plan TryToPlan(const PlanningProblem& problem)
+Plan TryToPlan(const PlanningProblem& problem, Decomposition* decomposition)
 {
     narrate("TryToPlan for: " + problem.rootTask.name);
+    if (decomposition) {
+        decomposition->clear();
+    }
+    wanted_decomposition = decomposition;
+    branch_rows.clear();
+    task_levels.assign(1, 0);
     Plan plan;
-    return problem.domain.SeekPlan({problem.rootTask}, problem.initialState, plan);
+    Plan result = problem.domain.SeekPlan({problem.rootTask}, problem.initialState, plan);
+    wanted_decomposition = nullptr;
+    if (result.empty() && decomposition) {
+        decomposition->clear();
+    }
+    return result;
 }
 
 } // namespace tfd_cpp

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agents/agent_system.h"
@@ -385,6 +386,54 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
 
 INSTANTIATE_TEST_SUITE_P(WholeAndSingleStep, SearchReadoutTest, ::testing::Bool());
 
+TEST_F(InspectorModelTest, SearchReadoutShowsTheTableBuildTimeOfTheRunningMethod)
+{
+    constexpr int32_t astar = 0;
+    constexpr int32_t floyd_warshall = 1;
+    start(Project::PROJECT_TWO);
+    pather->set_background_builds(true);
+    PathQuery query;
+    query.start = terrain->cell_to_world(0, 0);
+    query.goal = terrain->cell_to_world(terrain->get_row_count() - 1, terrain->get_column_count() - 1);
+    auto search_with = [&](int32_t method) {
+        query.settings.method = method;
+        query.settings.single_step = false;
+        query.new_request = true;
+        query.path.clear();
+        testing::internal::CaptureStdout();
+        while (pather->awaiting_table(query)) {
+            std::this_thread::yield();
+        }
+        const PathOutcome outcome = pather->find_path(query);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(pather->get_running_method(), method);
+        EXPECT_EQ(outcome, PathOutcome::Complete);
+        return log;
+    };
+    auto table_row = [&] {
+        const Inspection view = inspect_search(read_search(*pather, GridPos{}));
+        return view.sections.back().heading + ": " + view.sections.back().rows.at(0).text;
+    };
+
+    search_with(astar);
+    EXPECT_EQ(table_row(), "Table: no table");
+    const std::string log = search_with(floyd_warshall);
+    const std::optional<int64_t> ms = pather->get_table_build_ms(floyd_warshall);
+    ASSERT_TRUE(ms);
+    const std::string built = "Built the Floyd-Warshall table in " + std::to_string(*ms) + " ms";
+    EXPECT_NE(log.find(built + "\n"), std::string::npos) << log;
+    EXPECT_EQ(table_row(), "Table: Build: " + std::to_string(*ms) + " ms");
+    search_with(astar);
+    EXPECT_EQ(table_row(), "Table: no table") << "A* keeps no table of its own";
+    search_with(floyd_warshall);
+    EXPECT_EQ(table_row(), "Table: Build: " + std::to_string(*ms) + " ms") << "the table built once stays";
+
+    testing::internal::CaptureStdout();
+    terrain->next_map();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(pather->get_table_build_ms(floyd_warshall)) << "a new map has no table yet";
+}
+
 TEST_F(InspectorModelTest, LayerReadoutReadsEachShownLayer)
 {
     start(Project::PROJECT_THREE);
@@ -460,6 +509,93 @@ TEST_F(InspectorModelTest, PlanListFollowsThePlannerStepByStep)
         update();
     }
     EXPECT_GT(steps_seen, 1);
+}
+
+TEST_F(InspectorModelTest, PlanReadoutShowsTheDecompositionAndEachChannelsPattern)
+{
+    start(Project::PROJECT_FINAL);
+    EXPECT_EQ(music_pattern_lines(*music_generator),
+              (std::vector<std::string>{"Synth (channel 0): pattern -", "Bass (channel 1): pattern -",
+                                        "PianoChords (channel 2): pattern -", "PianoMelody (channel 3): pattern -",
+                                        "Drums (channel 9): pattern -"}));
+    NarrationLog narration;
+    set_narration_listener([&](std::string_view line) { narration.add(line); });
+    auto* project = dynamic_cast<ProjectFinal*>(current_project.get());
+    ASSERT_NE(project, nullptr);
+    testing::internal::CaptureStdout();
+    project->get_agent()->toggle_control();
+    delta_time = 1.0f / 60.0f;
+    current_project->update();
+    const std::string console = testing::internal::GetCapturedStdout();
+    set_narration_listener({});
+    const HTNPlanner& planner = GetHTNPlanner();
+    const tfd_cpp::Plan& plan = planner.GetPlan();
+    ASSERT_FALSE(plan.empty()) << console;
+
+    // Methods (task -> method) with their subtasks one level below; the
+    // operators, read in order, are the plan's steps.
+    const tfd_cpp::Decomposition& tree = planner.GetDecomposition();
+    ASSERT_FALSE(tree.empty());
+    EXPECT_EQ(tree[0].depth, 0);
+    EXPECT_EQ(tree[0].text.rfind(planner.GetRootTask().name + " -> ", 0), 0u) << tree[0].text;
+    std::vector<std::string> operators;
+    const std::deque<std::string>& said = narration.lines();
+    for (size_t i = 0; i < tree.size(); ++i) {
+        const tfd_cpp::DecompositionRow& row = tree[i];
+        if (i > 0) {
+            EXPECT_LE(row.depth, tree[i - 1].depth + 1) << row.text;
+            EXPECT_GE(row.depth, 1) << row.text;
+        }
+        const size_t arrow = row.text.find(" -> ");
+        if (arrow == std::string::npos) {
+            operators.push_back(row.text);
+            continue;
+        }
+        const std::string task = row.text.substr(0, arrow);
+        const std::vector<std::string>& names = planner.GetDomain().methodNames.at(task);
+        EXPECT_NE(std::find(names.begin(), names.end(), row.text.substr(arrow + 4)), names.end()) << row.text;
+        EXPECT_NE(std::find(said.begin(), said.end(), "SearchMethods for " + task), said.end()) << task;
+        ASSERT_LT(i + 1, tree.size()) << "a method has subtasks";
+        EXPECT_EQ(tree[i + 1].depth, row.depth + 1) << row.text;
+    }
+    // The whole plan as narrated when found; the agent has taken its first step since.
+    const auto found = std::find(said.begin(), said.end(), "TFD found solution plan.");
+    ASSERT_NE(found, said.end());
+    ASSERT_GE(size_t(said.end() - found), operators.size() + 1);
+    EXPECT_EQ(operators, std::vector<std::string>(found + 1, found + 1 + std::ptrdiff_t(operators.size())));
+    ASSERT_GE(operators.size(), plan.size());
+    for (size_t k = 0; k < plan.size(); ++k) {
+        EXPECT_EQ(operators[operators.size() - plan.size() + k], tfd_cpp::PlanStepLine(plan[k]).value_or(""));
+    }
+
+    // Play until the music has chosen a pattern; every channel then plays it.
+    for (int i = 0; i < 600 && music_generator->patternHistory.back() == -1; ++i) {
+        update();
+    }
+    const int pattern = music_generator->patternHistory.back();
+    ASSERT_NE(pattern, -1);
+    for (const int channel : {0, 1, 2, 3, 9}) {
+        EXPECT_EQ(music_generator->ChannelPattern(channel), pattern) << channel;
+    }
+    EXPECT_EQ(music_generator->ChannelPattern(4), -1) << "no material on channel 4";
+
+    PlanTracker tracker;
+    tracker.observe(planner.GetPlan(), planner.GetPlanText());
+    const Inspection view = inspect_plan(planner, tracker, narration, GetMusicInputs(), music_generator.get());
+    ASSERT_GE(view.sections.size(), 2u);
+    EXPECT_EQ(view.sections[1].heading, "Decomposition");
+    ASSERT_EQ(view.sections[1].rows.size(), planner.GetDecomposition().size());
+    for (size_t i = 0; i < planner.GetDecomposition().size(); ++i) {
+        EXPECT_EQ(view.sections[1].rows[i].text, planner.GetDecomposition()[i].text);
+        EXPECT_EQ(view.sections[1].rows[i].indent, planner.GetDecomposition()[i].depth);
+    }
+    const auto music = std::find_if(view.sections.begin(), view.sections.end(),
+                                    [](const InspectionSection& section) { return section.heading == "Music inputs"; });
+    ASSERT_NE(music, view.sections.end());
+    ASSERT_EQ(music->rows.size(), 7u + 5u) << "the bars, then a pattern row for each channel";
+    EXPECT_EQ(music->rows[7].text, "Synth (channel 0): pattern " + std::to_string(pattern));
+    EXPECT_EQ(music->rows[11].text, "Drums (channel 9): pattern " + std::to_string(pattern));
+    EXPECT_FALSE(music->rows[11].bar);
 }
 
 TEST(NarrationLogTest, SplitsLinesAndKeepsTheNewest)
