@@ -61,7 +61,9 @@ struct Size {
     int height;
 };
 
-class WindowSizeLayoutTest : public ::testing::TestWithParam<std::tuple<Project::Type, Size>> {
+// A headless process per case, stopped quietly after it.
+template <class Param>
+class HeadlessSizeTest : public ::testing::TestWithParam<Param> {
 protected:
     void TearDown() override
     {
@@ -71,6 +73,8 @@ protected:
     }
     std::shared_ptr<MidiLog> midi = std::make_shared<MidiLog>();
 };
+
+class WindowSizeLayoutTest : public HeadlessSizeTest<std::tuple<Project::Type, Size>> {};
 
 // Every button, slider and text of the interface lies inside the window and
 // off the map at the small sizes; the full-width banners only need to stay off it.
@@ -120,16 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // "Total Pathing Time:" is 139 pixels wide in the 16-pixel interface font:
 // its field must hold it on one line, and the value keeps its own line below.
-class TotalPathingTimeLabelTest : public ::testing::TestWithParam<Size> {
-protected:
-    void TearDown() override
-    {
-        testing::internal::CaptureStdout();
-        stop_headless_process();
-        testing::internal::GetCapturedStdout();
-    }
-    std::shared_ptr<MidiLog> midi = std::make_shared<MidiLog>();
-};
+class TotalPathingTimeLabelTest : public HeadlessSizeTest<Size> {};
 
 TEST_P(TotalPathingTimeLabelTest, FitsOnOneLineAboveItsValue)
 {
