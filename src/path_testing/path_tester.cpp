@@ -23,6 +23,8 @@ std::unique_ptr<PathTester> path_tester;
 namespace {
 
 constexpr std::string_view speed_file_name = "Speed.txt";
+// How long one update of the window spends on speed test passes.
+constexpr int64_t speed_slice_ns = 8'000'000;
 
 // The cost of a path counted in straight and diagonal steps.
 double path_cost(int32_t cardinal, int32_t diagonal)
@@ -139,7 +141,7 @@ void PathTester::reset_on_request()
 
 bool PathTester::begin_run()
 {
-    if (!run_queue.empty()) {
+    if (!run_queue.empty() || speed_run) {
         log_line("Attemped to run test while another test is in progress, ignoring request");
         return false;
     }
@@ -189,6 +191,10 @@ void PathTester::run_all_tests()
 
 void PathTester::update()
 {
+    if (speed_run) {
+        step_speed_run(speed_slice_ns);
+        return;
+    }
     if (pending_screenshot != -1) {
         // Without a display (the headless runner) the visual cases are only listed.
         if (renderer) {

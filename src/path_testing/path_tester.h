@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     void select_next_failed();
     bool has_several_failed() const { return failed_cases.size() > 1; }
 
-    // One step of a run: at most one case per call.
+    // One step of a run: at most one case per call, or a slice of the speed test.
     void update();
 
     // 1,000 passes over the speed pairs on map 1 with the given search method;
@@ -55,10 +56,24 @@ public:
     // path when the test could not run (a "Speed.txt" that cannot be read or
     // holds errors, no map 1; the reason is logged and becomes the progress
     // text) or the report could not be written.
+    // Runs to the end within the call: tables are built inside the first pass.
     std::filesystem::path run_speed_test(int32_t method = 0);
     // The speed test with every available method in turn, one report each;
     // the agent is left on A*. The paths of the reports written.
     std::vector<std::filesystem::path> run_speed_tests();
+    // The same test with every method, spread over the following updates so
+    // that the window keeps drawing and answering: each update times whole
+    // passes for a few milliseconds. A method whose tables are built in the
+    // background waits for them before its first pass, so no pass includes
+    // the build. It stops, keeping the reports written so far, when the map
+    // changes. False when it cannot start (the reason is logged and shown as
+    // for run_speed_test, or another run is going on).
+    bool start_speed_tests();
+    bool is_speed_testing() const { return speed_run.has_value(); }
+    // While the speed test runs: "Speed test: <method> pass <n> of 1000" and
+    // the share of all its passes done so far; empty and -1 otherwise.
+    std::string get_speed_test_text() const;
+    int get_speed_test_percent() const;
 
     // Empties the texts and the failed cases of the last run, unless a run is going on.
     void reset_on_request();
@@ -95,6 +110,19 @@ private:
         size_t file = 0;
         bool started = false;
     };
+    // A speed test under way: the methods still to time, the current one first.
+    struct SpeedRun {
+        std::vector<SpeedPair> pairs;
+        std::deque<int32_t> methods;
+        size_t method_count = 0;
+        std::vector<int64_t> pass_times; // of the current method
+        int64_t fastest = 0;
+        uint64_t sum = 0;
+        std::vector<std::filesystem::path> reports;
+        bool all_methods = false;
+        bool map_changed = false;
+        ScopedSubscription map_change;
+    };
 
     // Reads "Speed.txt" into the speed pairs, or records why it cannot be used.
     void load_speed_file(const std::filesystem::path& path);
@@ -111,8 +139,19 @@ private:
     // Checks that the speed test can run, switches to map 1 and gives the
     // pairs on it; the pairs off it are named in the log. False after logging why not.
     bool prepare_speed_test(std::vector<SpeedPair>& timed_pairs);
-    // 1,000 timed passes over `timed_pairs` with `method`; the report's path, or empty.
-    std::filesystem::path time_speed_test(int32_t method, const std::vector<SpeedPair>& timed_pairs);
+    // Queues the methods' speed tests; false after logging why they cannot
+    // run. After a run over all methods the agent is left on A*.
+    bool begin_speed_run(std::deque<int32_t> methods, bool all_methods);
+    // The whole run within the call, background builds off meanwhile; the reports written.
+    std::vector<std::filesystem::path> run_speed_run_now(std::deque<int32_t> methods, bool all_methods);
+    // Times passes until `budget_ns` has gone by (at least one pass; 0 times
+    // every remaining pass), then returns. Ends the run after its last pass.
+    void step_speed_run(int64_t budget_ns);
+    void finish_speed_run();
+    // The speed test's agent settings with `method` (step 2 of the test).
+    void apply_speed_settings(int32_t method);
+    // Writes the report of the current method's passes; its path, or empty.
+    std::filesystem::path write_speed_report(int32_t method) const;
     // Logs why the speed test does not run and shows it as the progress text.
     void refuse_speed_test(const std::string& reason);
     void note_speed_reports(const std::vector<std::filesystem::path>& reports);
@@ -143,6 +182,8 @@ private:
     std::filesystem::path speed_file_path;
     std::string speed_file_problem;
     std::vector<ScopedSubscription> request_subscriptions;
+    std::optional<SpeedRun> speed_run;
+    std::vector<std::filesystem::path> last_speed_reports;
 };
 
 // The summary sentence of a finished run, e.g. "Out of 12 tests: 10 passed and 2 failed".

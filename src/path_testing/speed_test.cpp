@@ -9,13 +9,15 @@
 #include "engine/log.h"
 #include "files/json_helpers.h"
 #include "files/timestamp.h"
+#include "pathfinding/astar_pather.h"
+#include "pathfinding/path_query.h"
 #include "pathfinding/search_methods.h"
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
 
 namespace {
 
-constexpr int speed_test_passes = 1000;
+constexpr size_t speed_test_passes = 1000;
 
 } // namespace
 
@@ -52,36 +54,148 @@ void PathTester::refuse_speed_test(const std::string& reason)
 
 std::vector<std::filesystem::path> PathTester::run_speed_tests()
 {
-    std::vector<std::filesystem::path> reports;
-    std::vector<SpeedPair> timed_pairs;
-    if (prepare_speed_test(timed_pairs)) {
-        const std::set<int32_t> methods = available_methods;
-        for (const int32_t method : methods) {
-            const std::filesystem::path report = time_speed_test(method, timed_pairs);
-            if (!report.empty()) {
-                reports.push_back(report);
-            }
-        }
-    }
-    note_speed_reports(reports);
-    if (agent) {
-        PathSettings settings = agent->get_settings();
-        settings.method = 0;
-        agent->set_settings(settings);
-    }
-    return reports;
+    return run_speed_run_now({available_methods.begin(), available_methods.end()}, true);
 }
 
 std::filesystem::path PathTester::run_speed_test(int32_t method)
 {
+    const std::vector<std::filesystem::path> reports = run_speed_run_now({method}, false);
+    return reports.empty() ? std::filesystem::path() : reports.front();
+}
+
+bool PathTester::start_speed_tests()
+{
+    return begin_speed_run({available_methods.begin(), available_methods.end()}, true);
+}
+
+std::vector<std::filesystem::path> PathTester::run_speed_run_now(std::deque<int32_t> methods, bool all_methods)
+{
+    // Within the call the tables are built by the first pass, as the test has always timed them.
+    const bool background = pather && pather->get_background_builds();
+    if (pather) {
+        pather->set_background_builds(false);
+    }
+    std::vector<std::filesystem::path> reports;
+    if (begin_speed_run(std::move(methods), all_methods)) {
+        step_speed_run(0);
+        reports = last_speed_reports;
+    }
+    if (pather) {
+        pather->set_background_builds(background);
+    }
+    return reports;
+}
+
+bool PathTester::begin_speed_run(std::deque<int32_t> methods, bool all_methods)
+{
+    if (speed_run) {
+        log_line("The speed test is already running, ignoring request");
+        return false;
+    }
+    if (running) {
+        log_line("Attemped to run test while another test is in progress, ignoring request");
+        return false;
+    }
+    last_speed_reports.clear();
     std::vector<SpeedPair> timed_pairs;
     if (!prepare_speed_test(timed_pairs)) {
         note_speed_reports({});
+        if (all_methods && agent) {
+            apply_speed_settings(0);
+        }
+        return false;
+    }
+    speed_run.emplace();
+    speed_run->pairs = std::move(timed_pairs);
+    speed_run->method_count = methods.size();
+    speed_run->methods = std::move(methods);
+    speed_run->all_methods = all_methods;
+    speed_run->map_change =
+        event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { speed_run->map_changed = true; });
+    return true;
+}
+
+void PathTester::step_speed_run(int64_t budget_ns)
+{
+    const int64_t slice_start = monotonic_nanoseconds();
+    while (speed_run) {
+        SpeedRun& run = *speed_run;
+        if (run.map_changed) {
+            refuse_speed_test("Speed test stopped: the map changed");
+            finish_speed_run();
+            return;
+        }
+        if (run.methods.empty()) {
+            finish_speed_run();
+            return;
+        }
+        const int32_t method = run.methods.front();
+        // Again before every pass: the interface may have changed the agent meanwhile.
+        apply_speed_settings(method);
+        if (run.pass_times.empty()) {
+            PathQuery query;
+            query.settings = agent->get_settings();
+            if (pather && pather->awaiting_table(query)) {
+                return;
+            }
+            run.fastest = std::numeric_limits<int64_t>::max();
+            run.sum = 0;
+            run.pass_times.reserve(speed_test_passes);
+        }
+
+        const int64_t start = monotonic_nanoseconds();
+        for (const SpeedPair& pair : run.pairs) {
+            agent->set_position(terrain->cell_to_world(pair.start));
+            agent->request_path(terrain->cell_to_world(pair.goal), false);
+        }
+        const int64_t elapsed = (monotonic_nanoseconds() - start) / 1000;
+        run.pass_times.push_back(elapsed);
+        run.sum += static_cast<uint64_t>(elapsed);
+        run.fastest = std::min(run.fastest, elapsed);
+
+        if (run.pass_times.size() == speed_test_passes) {
+            const std::filesystem::path report = write_speed_report(method);
+            if (!report.empty()) {
+                run.reports.push_back(report);
+            }
+            run.methods.pop_front();
+            run.pass_times.clear();
+        }
+        if (budget_ns > 0 && monotonic_nanoseconds() - slice_start >= budget_ns) {
+            return;
+        }
+    }
+}
+
+void PathTester::finish_speed_run()
+{
+    last_speed_reports = std::move(speed_run->reports);
+    const bool all_methods = speed_run->all_methods;
+    speed_run.reset();
+    note_speed_reports(last_speed_reports);
+    if (all_methods) {
+        apply_speed_settings(0);
+    }
+}
+
+std::string PathTester::get_speed_test_text() const
+{
+    if (!speed_run || speed_run->methods.empty()) {
         return {};
     }
-    std::filesystem::path report = time_speed_test(method, timed_pairs);
-    note_speed_reports(report.empty() ? std::vector<std::filesystem::path>{} : std::vector{report});
-    return report;
+    const SearchMethodRow* row = find_search_method(speed_run->methods.front());
+    return "Speed test: " + std::string(row ? row->name : "A*") + ", pass " +
+           std::to_string(speed_run->pass_times.size() + 1) + " of " + std::to_string(speed_test_passes);
+}
+
+int PathTester::get_speed_test_percent() const
+{
+    if (!speed_run || speed_run->method_count == 0) {
+        return -1;
+    }
+    const size_t done = (speed_run->method_count - speed_run->methods.size()) * speed_test_passes +
+                        speed_run->pass_times.size();
+    return static_cast<int>(done * 100 / (speed_run->method_count * speed_test_passes));
 }
 
 bool PathTester::prepare_speed_test(std::vector<SpeedPair>& timed_pairs)
@@ -112,7 +226,7 @@ bool PathTester::prepare_speed_test(std::vector<SpeedPair>& timed_pairs)
     return true;
 }
 
-std::filesystem::path PathTester::time_speed_test(int32_t method, const std::vector<SpeedPair>& timed_pairs)
+void PathTester::apply_speed_settings(int32_t method)
 {
     PathSettings settings = agent->get_settings();
     settings.heuristic = 0;
@@ -124,21 +238,10 @@ std::filesystem::path PathTester::time_speed_test(int32_t method, const std::vec
     agent->set_settings(settings);
     agent->set_weight(1.01f);
     agent->set_movement_mode(NO_MOVEMENT);
+}
 
-    std::vector<int64_t> pass_times(speed_test_passes);
-    int64_t fastest = std::numeric_limits<int64_t>::max();
-    uint64_t sum = 0;
-    for (int64_t& elapsed : pass_times) {
-        const int64_t start = monotonic_nanoseconds();
-        for (const SpeedPair& pair : timed_pairs) {
-            agent->set_position(terrain->cell_to_world(pair.start));
-            agent->request_path(terrain->cell_to_world(pair.goal), false);
-        }
-        elapsed = (monotonic_nanoseconds() - start) / 1000;
-        sum += static_cast<uint64_t>(elapsed);
-        fastest = std::min(fastest, elapsed);
-    }
-
+std::filesystem::path PathTester::write_speed_report(int32_t method) const
+{
     // In the working folders' Output, next to the results files and screenshots.
     std::ostringstream name;
     name << "SpeedTest_";
@@ -149,7 +252,7 @@ std::filesystem::path PathTester::time_speed_test(int32_t method, const std::vec
     name << ".txt";
     const std::filesystem::path path = output_folder / name.str();
 
-    if (!write_text_file(path, format_speed_report(pass_times, fastest, sum))) {
+    if (!write_text_file(path, format_speed_report(speed_run->pass_times, speed_run->fastest, speed_run->sum))) {
         return {};
     }
     return path;

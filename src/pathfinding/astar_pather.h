@@ -43,6 +43,7 @@ public:
     // find_path(). Off for a new pather: the path tester and the benchmarks
     // build inside find_path(). Switching it off cancels a running build.
     void set_background_builds(bool on);
+    bool get_background_builds() const { return background_builds; }
 
     // True while the method of `query` still waits for its tables on the
     // current map; starts their build when none runs for them, cancelling a
@@ -56,6 +57,8 @@ public:
     void cancel_table_build();
 
     bool is_building() const { return build != nullptr; }
+    // The running build has finished and waits to be handed over.
+    bool build_finished() const { return build && build->finished(); }
     // The method name and percentage of the running build; empty and -1 without one.
     std::string get_build_name() const { return build ? build->method_name() : std::string(); }
     int get_build_percent() const { return build ? build->percent() : -1; }

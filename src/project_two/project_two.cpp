@@ -17,7 +17,7 @@
 std::string start_text;
 std::string goal_text;
 
-std::string build_progress_text()
+std::string progress_bar_text()
 {
     if (!pather) {
         return {};
@@ -25,7 +25,18 @@ std::string build_progress_text()
     if (pather->is_building()) {
         return "Building the " + pather->get_build_name() + " table: " + std::to_string(pather->get_build_percent()) + "%";
     }
+    if (path_tester && path_tester->is_speed_testing()) {
+        return path_tester->get_speed_test_text();
+    }
     return pather->get_last_build_text();
+}
+
+int progress_bar_percent()
+{
+    if (pather && pather->is_building()) {
+        return pather->get_build_percent();
+    }
+    return path_tester ? path_tester->get_speed_test_percent() : -1;
 }
 
 ProjectTwo::ProjectTwo() : ProjectScaffold("Project Two", true)
@@ -107,15 +118,8 @@ void ProjectTwo::build_interface()
     const UIElement& next_failed = ui->create_conditional_button_below(
         run_all, [&tester] { tester.select_next_failed(); }, "Next Failed Test",
         [&tester] { return tester.has_several_failed(); });
-    const UIElement& speed_test = ui->create_button_below(
-        next_failed,
-        [&tester] {
-            // Every pass times a complete search, so the tables are built within the first.
-            pather->set_background_builds(false);
-            tester.run_speed_tests();
-            pather->set_background_builds(true);
-        },
-        "Run Speed Test");
+    const UIElement& speed_test =
+        ui->create_button_below(next_failed, [&tester] { tester.start_speed_tests(); }, "Run Speed Test");
     // Both texts are empty until used; they run downwards over as many lines as they need.
     const UIElement& speed_reports =
         ui->create_dynamic_text_field_below(speed_test, [&tester] { return tester.get_speed_reports_text(); });
@@ -128,9 +132,8 @@ void ProjectTwo::build_interface()
     const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });
     ui->create_dynamic_banner_text_field_above(progress, [&tester] { return tester.get_failed_status_text(); });
 
-    // A table build under way, then how long the last one took.
-    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -12, [] { return build_progress_text(); },
-                            [] { return pather->get_build_percent(); });
+    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -12, [] { return progress_bar_text(); },
+                            [] { return progress_bar_percent(); });
 }
 
 void ProjectTwo::bind_inputs()
@@ -143,7 +146,8 @@ void ProjectTwo::bind_inputs()
 void ProjectTwo::update()
 {
     pather->collect_finished_build();
-    if (!testing) {
+    // Test runs and the speed test drive the agent themselves.
+    if (!testing && !path_tester->is_speed_testing()) {
         common_update();
         return;
     }

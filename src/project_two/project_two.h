@@ -40,6 +40,9 @@ private:
 extern std::string start_text;
 extern std::string goal_text;
 
-// "Building the <method> table: <n>%" while a table is built in the
-// background, then the line logged when it was done; empty before.
-std::string build_progress_text();
+// The progress bar's line: "Building the <method> table: <n>%" while a table
+// is built in the background, the speed test's progress while it runs, else
+// the line logged when the last build was done; empty before. Its percentage
+// is the build's, else the speed test's, else -1 (no bar).
+std::string progress_bar_text();
+int progress_bar_percent();

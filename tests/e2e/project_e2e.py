@@ -194,6 +194,60 @@ def case_table_build(args, display):
         program.close()
 
 
+# "Run Speed Test", in the left column under the test buttons.
+RUN_SPEED_TEST = (90, 312)
+
+
+def speed_reports(program):
+    output = os.path.join(program.folder, "Output")
+    return sorted(name for name in os.listdir(output) if name.startswith("SpeedTest_")) if os.path.isdir(output) else []
+
+
+def case_speed_test(args, display):
+    """Project Two: "Run Speed Test" times its 5,000 passes over many updates,
+    so the window keeps drawing and answering, with the progress bar showing
+    the method and the share done; the tables are built in the background
+    first; the five reports appear at the end."""
+    program = Program(args, display, project="two").start()
+    try:
+        first_frame(program)
+        settle(program)
+        check(speed_reports(program) == [], "speed reports before the test")
+        before = latest_update(program)
+        mark = program.line_count()
+        press_button(program, RUN_SPEED_TEST)
+
+        def bar_while_testing():
+            image = program.grab()
+            return image if bar_pixels(image) > 100 and len(speed_reports(program)) < 5 else None
+        image = program.until(bar_while_testing, "no progress bar while the speed test ran")
+        keep = os.environ.get("TESSALY_E2E_KEEP")
+        if keep:
+            from png_writer import write_png
+            os.makedirs(keep, exist_ok=True)
+            write_png(os.path.join(keep, "speed_test.png"), image)
+
+        # Under the sanitizers the passes take minutes.
+        program.until(lambda: len(speed_reports(program)) == 5, "the speed test did not write its five reports",
+                      simulated=900)
+        next_trace(program, latest_update(program) + 1)
+        updates = latest_update(program) - before
+        # Run within one update, the test would let the window update a handful of times.
+        check(updates >= 20, "only %d updates ran during the speed test" % updates)
+        with program.changed:
+            built = [line for line in program.lines[mark:] if line.startswith("Built the ")]
+        check(any("Floyd-Warshall" in line for line in built), "no Floyd-Warshall table was built: %s" % built)
+        reports = speed_reports(program)
+        for name in reports:
+            with open(os.path.join(program.folder, "Output", name)) as report:
+                lines = report.read().splitlines()
+            check(len(lines) == 1004 and lines[0].startswith("Fastest: "), "%s is not a full report" % name)
+        program.quit()
+        print("speed_test: %d reports while %d updates ran; %s" % (len(reports), updates, "; ".join(built)))
+    finally:
+        program.close()
+
+
 def in_map(x, y):
     """Inside the map's picture, clear of the interface columns."""
     return 190 <= x <= 830 and 80 <= y <= 700
@@ -416,6 +470,7 @@ CASES = {
     "one": case_one,
     "two": case_two,
     "table_build": case_table_build,
+    "speed_test": case_speed_test,
     "three": case_three,
     "final": case_final,
     "switching": case_switching,

@@ -10,9 +10,10 @@ The Final Project binds no switch key, so the run is cut into rounds, each a
 fresh start of the program with the next project (--project one, two, three,
 final, one, ...); late in a round F1 to F3 switch now and then, F4 only at
 its end (there is no way back). The method
-button and "Run Speed Test" of Project Two are never clicked: Floyd-Warshall
-and Goal Bounding build their tables inside one update, which freezes the
-window for longer than a stall may last.
+button and "Run Speed Test" of Project Two are never clicked: the tables of
+Floyd-Warshall and Goal Bounding (megabytes, built in the background) arrive
+as a step in resident memory that the growth check cannot tell from a leak,
+and the speed test keeps the agent busy for minutes under the sanitizers.
 
 Fails (exit 1) on
 - a crash or an exit code other than 0 (a sanitizer build's leak exit counts
@@ -58,7 +59,7 @@ def asan_options():
 
 
 def forbidden(project, width, height, point):
-    """Project Two's method button and its "Run Speed Test" start table builds (see above).
+    """Project Two's method button and its "Run Speed Test" (see above).
     Below 1024 x 768 the interface is laid out at that size and shrunk to the window."""
     if project != "two":
         return False

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -580,6 +581,103 @@ TEST_F(PathTesterTest, SpeedPairsOffTheMapAreNamedAndLeftOutOfTheTiming)
 } // namespace
 
 namespace {
+
+// The build's thread runs at a lower priority than the updates: on a busy
+// machine a loop of updates would starve it.
+void wait_for_table_build()
+{
+    while (pather->is_building() && !pather->build_finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// With background builds on, as Project Two and the runner have them, every
+// pass of every method must still search every pair to its path: the tables
+// are ready before the passes (the window's run) or built by the first one.
+TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass)
+{
+    folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
+    load();
+    std::map<int32_t, int> found;
+    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [&] {
+        if (!pather->get_grid_path().empty()) {
+            ++found[pather->get_running_method()];
+        }
+    });
+    const std::map<int32_t, int> every_pass{{0, 1000}, {1, 1000}, {2, 1000}, {3, 1000}, {5, 1000}};
+    for (const bool in_slices : {true, false}) {
+        SCOPED_TRACE(in_slices ? "in slices over updates" : "within the call");
+        found.clear();
+        pather->set_background_builds(true);
+        testing::internal::CaptureStdout();
+        size_t reports = 0;
+        std::vector<std::pair<int, std::string>> progress;
+        if (in_slices) {
+            if (!path_tester->start_speed_tests()) {
+                FAIL() << testing::internal::GetCapturedStdout();
+            }
+            while (path_tester->is_speed_testing()) {
+                progress.emplace_back(path_tester->get_speed_test_percent(), path_tester->get_speed_test_text());
+                path_tester->update();
+                wait_for_table_build();
+            }
+            progress.emplace_back(path_tester->get_speed_test_percent(), path_tester->get_speed_test_text());
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path / "Output")) {
+                reports += entry.path().filename().string().starts_with("SpeedTest_") ? 1 : 0;
+            }
+        } else {
+            reports = path_tester->run_speed_tests().size();
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(found, every_pass) << log;
+        for (size_t i = 0; i + 1 < progress.size(); ++i) { // all but the state after the end
+            EXPECT_TRUE(progress[i].second.starts_with("Speed test: ")) << progress[i].second;
+            EXPECT_LE(progress[i].first, i + 2 < progress.size() ? progress[i + 1].first : 100);
+        }
+        if (in_slices) {
+            EXPECT_EQ(progress.back(), std::make_pair(-1, std::string()));
+        }
+        EXPECT_EQ(path_tester->get_speed_reports_text(), "5 speed reports in Output");
+        EXPECT_EQ(reports, 5u);
+        EXPECT_TRUE(pather->get_background_builds());
+        EXPECT_EQ(agent->get_settings().method, 0);
+        // The window's run waits for the builds (the second round finds the tables made).
+        EXPECT_EQ(log.find("Built the Floyd-Warshall table in ") != std::string::npos, in_slices) << log;
+    }
+}
+
+TEST_F(PathTesterTest, SpeedTestInSlicesStopsOnAMapChangeAndKeepsTestRunsOut)
+{
+    folder.write("Tests/a.json", test_json("A", {{0, 5, 0, 0, 5, 5, 0}}));
+    folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
+    ASSERT_TRUE(load());
+    pather->set_background_builds(true);
+    testing::internal::CaptureStdout();
+    const bool started = path_tester->start_speed_tests();
+    const bool started_again = path_tester->start_speed_tests();
+    path_tester->run_all_tests();
+    const bool tests_ran = path_tester->is_running();
+    const bool ran_within_call = !path_tester->run_speed_tests().empty();
+    while (path_tester->get_speed_test_text().starts_with("Speed test: A*,")) {
+        path_tester->update();
+    }
+    const std::string after_a_star = path_tester->get_speed_test_text();
+    terrain->change_map(0);
+    path_tester->update();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started) << log;
+    EXPECT_FALSE(started_again);
+    EXPECT_FALSE(tests_ran);
+    EXPECT_FALSE(ran_within_call);
+    // A* is done; Floyd-Warshall waits for the table whose build the update that ended A* started.
+    EXPECT_EQ(after_a_star, "Speed test: Floyd-Warshall, pass 1 of 1000");
+    EXPECT_FALSE(path_tester->is_speed_testing());
+    EXPECT_EQ(path_tester->get_progress_text(), "Speed test stopped: the map changed");
+    EXPECT_NE(log.find("The speed test is already running, ignoring request"), std::string::npos) << log;
+    EXPECT_NE(log.find("Attemped to run test while another test is in progress, ignoring request"), std::string::npos)
+        << log;
+    EXPECT_EQ(path_tester->get_speed_reports_text(), "1 speed report in Output");
+}
 
 TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
 {
