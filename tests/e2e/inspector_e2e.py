@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
-from window_e2e import Program, cell_pixel, check, click_at, first_frame, run_case, settle  # noqa: E402
+from window_e2e import Program, cell_pixel, check, click_at, first_frame, hover, run_case, settle  # noqa: E402
 
 # The panel takes about two fifths of the 1024-pixel-wide window, at the right.
 PANEL = (620, 0, 1024, 768)
@@ -61,8 +61,7 @@ def click_cell(program, row, col, hidden=False):
     """Clicks the cell; with the panel open, returns the read-out the click logged."""
     mark = program.line_count()
     point = cell_pixel(row, col)
-    program.display.xdotool("mousemove", "--window", program.window, *map(str, point))
-    settle(program)
+    hover(program, *point)
     click_at(program, *point)
     program.wait_for(r"^Input: mouse 0 released$", after=mark)
     return None if hidden else wait_readout(program, mark)
@@ -206,8 +205,7 @@ def case_two(args, display):
 def case_three(args, display):
     def body(program):
         press_i(program)
-        program.display.xdotool("mousemove", "--window", program.window, "934", "74")
-        settle(program)
+        hover(program, 934, 74)
         click_at(program, 934, 74)  # "Openness", with the panel hidden
         settle(program)
         press_i(program)

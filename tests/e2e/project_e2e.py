@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
-from window_e2e import (CLEAR, Program, cell_pixel, check, click_at, find_pixel, first_frame,  # noqa: E402
+from window_e2e import (CLEAR, Program, cell_pixel, check, click_at, find_pixel, first_frame, hover,  # noqa: E402
                         is_red, latest_update, near, next_trace, outside_map, run_case, settle)
 
 YELLOW = (255, 255, 0)
@@ -139,8 +139,7 @@ def case_table_build(args, display):
 
         row, col = 36, 36
         goal = cell_pixel(row, col)
-        program.display.xdotool("mousemove", "--window", program.window, *map(str, goal))
-        settle(program)  # the interface has seen the cursor leave the buttons
+        hover(program, *goal)  # the interface has seen the cursor leave the buttons
         mark = program.line_count()
         click_at(program, *goal)
         clicked = program.wait_for(r"^Input: mouse 0 pressed at \(%d, %d\)$" % goal, after=mark)
@@ -304,8 +303,7 @@ THREE_BUTTONS = {"Openness": (934, 74), "Visibility": (934, 116), "Propagation":
 
 
 def press_button(program, point):
-    program.display.xdotool("mousemove", "--window", program.window, *map(str, point))
-    settle(program)
+    hover(program, *point)
     mark = program.line_count()
     click_at(program, *point)
     line = program.lines[program.wait_for(r"^Input: mouse 0 pressed", after=mark)]

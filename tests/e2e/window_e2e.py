@@ -442,6 +442,14 @@ def settle(program):
     next_trace(program, latest_update(program) + 2)
 
 
+def hover(program, x, y):
+    """Puts the pointer at (x, y) and waits until the program has seen it there:
+    the X server has moved it (on a busy machine it may lag behind xdotool) and
+    two more updates have run."""
+    program.display.xdotool("mousemove", "--sync", "--window", program.window, str(x), str(y))
+    settle(program)
+
+
 def next_trace(program, after_update=0):
     """Waits for a trace line past the given update; returns it with the wall clock."""
     def attempt():

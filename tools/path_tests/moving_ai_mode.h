@@ -13,8 +13,9 @@ inline constexpr const char* moving_ai_usage_text = R"(Benchmark maps:
                      folders are needed
   --scenarios FILE   the scenario file (.scen); MAP followed by ".scen" when
                      left out
-  --method NAME      "A*", "Floyd-Warshall", "JPS+", "Goal Bounding" or "all"
-                     (the default); may be given more than once
+  --method NAME      a method of the program ("A*", "Floyd-Warshall", "JPS+",
+                     "Goal Bounding", "JPS+ Goal Bounding") or "all" (the
+                     default); may be given more than once
   --limit N          only the first N scenarios of the file
   --repeat N         search each scenario N times and keep the fastest time
   --csv FILE         write every search (method, scenario, bucket, optimal,
