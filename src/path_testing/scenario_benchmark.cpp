@@ -63,12 +63,14 @@ std::string method_label(const MethodSummary& summary)
     return label;
 }
 
-// Processor time of this thread: a build of several seconds on a shared
-// machine is measured by the work done, not by the time other programs ran.
-double thread_cpu_seconds()
+// Processor time of the whole process: a build of several seconds on a
+// shared machine is measured by the work done, not by the time other programs
+// ran, and the builds that share their sources among the cores count every
+// thread (nothing else runs meanwhile).
+double process_cpu_seconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
@@ -123,9 +125,9 @@ MethodSummary run_method(int32_t method, const MovingAiMap& map, const WallGrid&
     // A request from a cell to itself builds the method's tables and searches nothing.
     PathOutcome outcome = PathOutcome::Impossible;
     const GridPos first = start_of(scenarios[runnable.front()]);
-    const double cpu_before = thread_cpu_seconds();
+    const double cpu_before = process_cpu_seconds();
     timed_request(method, first, first, outcome);
-    summary.build_seconds = thread_cpu_seconds() - cpu_before;
+    summary.build_seconds = process_cpu_seconds() - cpu_before;
     summary.ran_method = pather->get_running_method();
     summary.table_bytes = method_table_bytes(summary.ran_method, walls);
 
