@@ -3,7 +3,6 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +68,7 @@ public:
     // changes. False when it cannot start (the reason is logged and shown as
     // for run_speed_test, or another run is going on).
     bool start_speed_tests();
-    bool is_speed_testing() const { return speed_run.has_value(); }
+    bool is_speed_testing() const { return speed_run != nullptr; }
     // While the speed test runs: "Speed test: <method> pass <n> of 1000" and
     // the share of all its passes done so far; empty and -1 otherwise.
     std::string get_speed_test_text() const;
@@ -182,7 +181,7 @@ private:
     std::filesystem::path speed_file_path;
     std::string speed_file_problem;
     std::vector<ScopedSubscription> request_subscriptions;
-    std::optional<SpeedRun> speed_run;
+    std::unique_ptr<SpeedRun> speed_run; // made where SpeedRun is complete: its default member initializers need that
     std::vector<std::filesystem::path> last_speed_reports;
 };
 

@@ -105,7 +105,7 @@ bool PathTester::begin_speed_run(std::deque<int32_t> methods, bool all_methods)
         }
         return false;
     }
-    speed_run.emplace();
+    speed_run = std::make_unique<SpeedRun>();
     speed_run->pairs = std::move(timed_pairs);
     speed_run->method_count = methods.size();
     speed_run->methods = std::move(methods);
