@@ -115,8 +115,6 @@ private:
         std::deque<int32_t> methods;
         size_t method_count = 0;
         std::vector<int64_t> pass_times; // of the current method
-        int64_t fastest = 0;
-        uint64_t sum = 0;
         std::vector<std::filesystem::path> reports;
         bool all_methods = false;
         bool map_changed = false;

@@ -1,4 +1,4 @@
-#include <set>
+#include <algorithm>
 #include <cstdio>
 #include <iomanip>
 #include <limits>
@@ -138,8 +138,6 @@ void PathTester::step_speed_run(int64_t budget_ns)
             if (pather && pather->awaiting_table(query)) {
                 return;
             }
-            run.fastest = std::numeric_limits<int64_t>::max();
-            run.sum = 0;
             run.pass_times.reserve(speed_test_passes);
         }
 
@@ -150,8 +148,6 @@ void PathTester::step_speed_run(int64_t budget_ns)
         }
         const int64_t elapsed = (monotonic_nanoseconds() - start) / 1000;
         run.pass_times.push_back(elapsed);
-        run.sum += static_cast<uint64_t>(elapsed);
-        run.fastest = std::min(run.fastest, elapsed);
 
         if (run.pass_times.size() == speed_test_passes) {
             const std::filesystem::path report = write_speed_report(method);
@@ -252,7 +248,14 @@ std::filesystem::path PathTester::write_speed_report(int32_t method) const
     name << ".txt";
     const std::filesystem::path path = output_folder / name.str();
 
-    if (!write_text_file(path, format_speed_report(speed_run->pass_times, speed_run->fastest, speed_run->sum))) {
+    const std::vector<int64_t>& pass_times = speed_run->pass_times;
+    int64_t fastest = std::numeric_limits<int64_t>::max();
+    uint64_t sum = 0;
+    for (const int64_t elapsed : pass_times) {
+        fastest = std::min(fastest, elapsed);
+        sum += static_cast<uint64_t>(elapsed);
+    }
+    if (!write_text_file(path, format_speed_report(pass_times, fastest, sum))) {
         return {};
     }
     return path;
