@@ -26,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             s.optimal < 0.0 || s.line < 2) {
             fuzz_failure("a scenario off the map or with an impossible length");
         }
+        // A length is rounded to the file's decimals (two or more) or not at all.
+        if (!(s.optimal_resolution == 0.0 || (s.optimal_resolution > 0.0 && s.optimal_resolution <= 0.01))) {
+            fuzz_failure("a length with an impossible rounding step");
+        }
     }
     return 0;
 }

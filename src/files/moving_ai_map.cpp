@@ -16,22 +16,61 @@ std::string at_line(size_t index, const std::string& reason)
     return "line " + std::to_string(index + 1) + ": " + reason;
 }
 
-// -1 for a character that is neither open nor a wall.
-int wall_of(char c)
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+enum class CellKind { OPEN, WALL, WATER, UNKNOWN };
+
+// The format's terrain letters: '.' and 'G' ground, 'S' swamp (entered from
+// ground like ground), '@' and 'O' out of bounds, 'T' trees, 'W' water.
+CellKind kind_of(std::string_view character)
 {
-    switch (c) {
+    if (character.size() != 1) {
+        return CellKind::UNKNOWN;
+    }
+    switch (character[0]) {
     case '.':
     case 'G':
-        return 0;
+    case 'S':
+        return CellKind::OPEN;
     case '@':
     case 'O':
     case 'T':
-    case 'S':
+        return CellKind::WALL;
     case 'W':
-        return 1;
+        return CellKind::WATER;
     default:
-        return -1;
+        return CellKind::UNKNOWN;
     }
+}
+
+// The characters of a UTF-8 row, each a valid sequence or a single byte that
+// starts none, so that a row is measured in characters, not bytes.
+std::vector<std::string_view> characters_of(std::string_view row)
+{
+    std::vector<std::string_view> characters;
+    characters.reserve(row.size());
+    size_t at = 0;
+    while (at < row.size()) {
+        const auto lead = static_cast<unsigned char>(row[at]);
+        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                                                      : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        bool valid = length > 0 && at + length <= row.size();
+        uint32_t code = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(row[at + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past the last code point start no character.
+        static constexpr uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && length > 1 && (code < minimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+            valid = false;
+        }
+        const size_t taken = valid ? length : 1;
+        characters.push_back(row.substr(at, taken));
+        at += taken;
+    }
+    return characters;
 }
 
 bool is_blank(std::string_view line)
@@ -62,6 +101,9 @@ std::string read_side(std::string_view line, size_t index, int64_t& height, int6
 
 std::string parse_moving_ai_map(std::string_view text, MovingAiMap& map)
 {
+    if (text.starts_with(BYTE_ORDER_MARK)) {
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    }
     const std::vector<std::string_view> lines = split_lines(text);
     auto line = [&](size_t index) { return index < lines.size() ? lines[index] : std::string_view(); };
 
@@ -90,18 +132,29 @@ std::string parse_moving_ai_map(std::string_view text, MovingAiMap& map)
             return at_line(index, "the map ends after " + std::to_string(y) + " of its " + std::to_string(height) +
                                       " rows");
         }
-        const std::string_view row = lines[index];
+        const std::vector<std::string_view> row = characters_of(lines[index]);
         if (row.size() != static_cast<size_t>(width)) {
             return at_line(index, "row " + std::to_string(y) + " has " + std::to_string(row.size()) +
                                       " characters, the width is " + std::to_string(width));
         }
         for (size_t x = 0; x < row.size(); ++x) {
-            const int wall = wall_of(row[x]);
-            if (wall < 0) {
-                return at_line(index, "unknown character " + quoted(row.substr(x, 1)) + " at x " + std::to_string(x) +
-                                          " (open: . G, walls: @ O T S W)");
+            switch (kind_of(row[x])) {
+            case CellKind::OPEN:
+                grid.cells[y][x] = false;
+                break;
+            case CellKind::WALL:
+                break; // the grid starts as walls
+            case CellKind::WATER:
+                // Water is entered only from water, so a cell's neighbours depend on its own
+                // terrain; the search methods know open cells and walls alone and would give
+                // lengths through or around water that the benchmark does not allow.
+                return at_line(index, "water \"W\" at x " + std::to_string(x) +
+                                          " cannot be searched: it is passable only from water, and the search "
+                                          "methods know open cells and walls alone");
+            case CellKind::UNKNOWN:
+                return at_line(index, "unknown character " + quoted(row[x]) + " at x " + std::to_string(x) +
+                                          " (open: . G S, walls: @ O T)");
             }
-            grid.cells[y][x] = wall == 1;
         }
     }
     for (size_t index = HEADER_LINES + static_cast<size_t>(height); index < lines.size(); ++index) {

@@ -8,7 +8,10 @@
 
 // A map of the Moving AI Lab's grid benchmarks (".map"): the header lines
 // "type octile", "height H", "width W" (either order) and "map", then H lines
-// of W characters. '.' and 'G' are open; '@', 'O', 'T', 'S' and 'W' are walls.
+// of W characters (a UTF-8 byte order mark before the header is skipped).
+// '.', 'G' (ground) and 'S' (swamp, entered from ground) are open; '@', 'O'
+// (out of bounds) and 'T' (trees) are walls. 'W' (water, entered only from
+// water) is refused: the search methods know open cells and walls alone.
 // Character x of grid line y is column x of row y.
 struct MovingAiMap {
     int32_t height = 0; // as the header gives them

@@ -1,5 +1,6 @@
 #include "files/moving_ai_scenarios.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr size_t FIELD_COUNT = 9;
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 enum Field : size_t { BUCKET, MAP, WIDTH, HEIGHT, START_X, START_Y, GOAL_X, GOAL_Y, OPTIMAL };
 
 std::string at_line(size_t index, const std::string& reason)
@@ -35,14 +37,32 @@ bool parse_length(std::string_view token, double& value)
     return true;
 }
 
-bool is_version_one(std::string_view line)
+enum class Version { NONE, ONE, ONE_POINT_ZERO };
+
+// "version 1" files write optimal lengths to six significant digits or more,
+// "version 1.0" files to two decimals.
+Version version_of(std::string_view line)
 {
     const std::vector<std::string_view> fields = split_fields(line);
-    return fields.size() == 2 && fields[0] == "version" && (fields[1] == "1" || fields[1] == "1.0");
+    if (fields.size() != 2 || fields[0] != "version") {
+        return Version::NONE;
+    }
+    return fields[1] == "1" ? Version::ONE : fields[1] == "1.0" ? Version::ONE_POINT_ZERO : Version::NONE;
+}
+
+// The step of the last decimal of a length written to a fixed number of
+// decimals: two, or as many as `token` carries.
+double fixed_decimals_resolution(std::string_view token)
+{
+    const size_t point = token.find('.');
+    const size_t end = token.find_first_of("eE");
+    size_t decimals = point == std::string_view::npos ? 0 : std::min(end, token.size()) - point - 1;
+    decimals = std::clamp<size_t>(decimals, 2, 15);
+    return std::pow(10.0, -static_cast<double>(decimals));
 }
 
 std::string read_scenario(std::string_view line, size_t index, int32_t map_width, int32_t map_height,
-                          MovingAiScenario& scenario)
+                          Version version, MovingAiScenario& scenario)
 {
     const std::vector<std::string_view> fields = split_fields(line);
     if (fields.size() != FIELD_COUNT) {
@@ -82,6 +102,7 @@ std::string read_scenario(std::string_view line, size_t index, int32_t map_width
     scenario.goal_x = static_cast<int32_t>(number[GOAL_X]);
     scenario.goal_y = static_cast<int32_t>(number[GOAL_Y]);
     scenario.optimal = optimal;
+    scenario.optimal_resolution = version == Version::ONE_POINT_ZERO ? fixed_decimals_resolution(fields[OPTIMAL]) : 0.0;
     scenario.line = static_cast<int32_t>(index + 1);
     return {};
 }
@@ -91,8 +112,12 @@ std::string read_scenario(std::string_view line, size_t index, int32_t map_width
 std::string parse_moving_ai_scenarios(std::string_view text, int32_t map_width, int32_t map_height,
                                       std::vector<MovingAiScenario>& scenarios)
 {
+    if (text.starts_with(BYTE_ORDER_MARK)) {
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    }
     const std::vector<std::string_view> lines = split_lines(text);
-    if (lines.empty() || !is_version_one(lines[0])) {
+    const Version version = lines.empty() ? Version::NONE : version_of(lines[0]);
+    if (version == Version::NONE) {
         return at_line(0, "expected \"version 1\", found " + quoted(lines.empty() ? std::string_view() : lines[0]));
     }
     std::vector<MovingAiScenario> result;
@@ -101,7 +126,7 @@ std::string parse_moving_ai_scenarios(std::string_view text, int32_t map_width, 
             continue;
         }
         MovingAiScenario scenario;
-        if (std::string problem = read_scenario(lines[index], index, map_width, map_height, scenario);
+        if (std::string problem = read_scenario(lines[index], index, map_width, map_height, version, scenario);
             !problem.empty()) {
             return problem;
         }

@@ -18,10 +18,16 @@ struct MovingAiScenario {
     int32_t goal_x = 0;
     int32_t goal_y = 0;
     double optimal = 0.0;
+    // The step of the last decimal the file writes the optimal length to when
+    // it rounds to a fixed number of decimals ("version 1.0": 0.01, or finer
+    // when the length carries more decimals); 0 when it writes six
+    // significant digits or more ("version 1").
+    double optimal_resolution = 0.0;
     int32_t line = 0; // in the file, from 1
 };
 
-// Reads scenario text: a "version 1" line, then one scenario per line with
+// Reads scenario text: a "version 1" or "version 1.0" line (a UTF-8 byte
+// order mark before it is skipped), then one scenario per line with
 // nine fields separated by blanks or tabs: bucket, map name, map width, map
 // height, start x, start y, goal x, goal y, optimal length. The width and
 // height must be those of `map_width` and `map_height` (the map's header) and

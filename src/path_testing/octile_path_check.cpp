@@ -14,9 +14,11 @@ std::string xy(GridPos cell)
 
 } // namespace
 
-bool length_differs(double found, double optimal)
+bool length_differs(double found, double optimal, double resolution)
 {
-    return !(std::fabs(found - optimal) <= 0.001 * std::max(1.0, optimal / 100.0));
+    // The rounding's own half step is kept, whatever the binary fractions make of it.
+    const double rounding = resolution / 2.0 + 1e-9;
+    return !(std::fabs(found - optimal) <= std::max(0.001 * std::max(1.0, optimal / 100.0), rounding));
 }
 
 std::string octile_path_problem(const MapData& grid, int32_t height, int32_t width, const std::vector<GridPos>& path,

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 #include "engine/log.h"
@@ -105,7 +104,7 @@ void check_search(const MovingAiMap& map, const MovingAiScenario& scenario, size
         ++summary.broken;
         log_line(who + ": " + problem);
     }
-    if (length_differs(search.length, scenario.optimal)) {
+    if (length_differs(search.length, scenario.optimal, scenario.optimal_resolution)) {
         ++summary.differing;
         log_line(who + ": found length " + number_text(search.length, 10) + ", the optimal length is " +
                  number_text(scenario.optimal, 10));
@@ -233,30 +232,24 @@ std::string format_benchmark_table(const ScenarioBenchmark& run)
         table << "| " << method_label(row) << " | " << row.searches << " | "
               << (row.search_seconds > 0.0 ? rate_text(searches / row.search_seconds) : "-") << " | "
               << (row.searches > 0 ? fixed_text(double(row.nodes) / searches, 1) : "-") << " | "
-              << seconds_text(row.build_seconds) << " | " << bytes_text(row.table_bytes) << " | " << row.differing
-              << " | " << row.broken << " |\n";
+              // A method without tables (A*) builds nothing, whatever its first request took.
+              << (row.table_bytes > 0 ? seconds_text(row.build_seconds) : "-") << " | " << bytes_text(row.table_bytes)
+              << " | " << row.differing << " | " << row.broken << " |\n";
     }
     return table.str();
 }
 
-bool write_search_csv(const std::filesystem::path& path, const ScenarioBenchmark& run)
+std::string format_search_csv(const ScenarioBenchmark& run)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-        file << "method,scenario,bucket,optimal,length,microseconds,nodes\n";
-        for (const ScenarioSearch& search : run.searches) {
-            const auto row = std::find_if(run.methods.begin(), run.methods.end(),
-                                          [&](const MethodSummary& m) { return m.method == search.method; });
-            file << (row != run.methods.end() ? method_label(*row) : std::string(method_name(search.method))) << ','
-                 << search.scenario << ',' << search.bucket << ',' << number_text(search.optimal, 10) << ','
-                 << (search.length >= 0.0 ? number_text(search.length, 10) : "") << ','
-                 << number_text(search.microseconds, 6) << ',' << search.nodes << '\n';
-        }
-        file.flush();
+    std::ostringstream file;
+    file << "method,scenario,bucket,optimal,length,microseconds,nodes\n";
+    for (const ScenarioSearch& search : run.searches) {
+        const auto row = std::find_if(run.methods.begin(), run.methods.end(),
+                                      [&](const MethodSummary& m) { return m.method == search.method; });
+        file << (row != run.methods.end() ? method_label(*row) : std::string(method_name(search.method))) << ','
+             << search.scenario << ',' << search.bucket << ',' << number_text(search.optimal, 10) << ','
+             << (search.length >= 0.0 ? number_text(search.length, 10) : "") << ','
+             << number_text(search.microseconds, 6) << ',' << search.nodes << '\n';
     }
-    if (!file) {
-        log_line("The search times cannot be written to " + path.string());
-        return false;
-    }
-    return true;
+    return file.str();
 }

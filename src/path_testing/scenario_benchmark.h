@@ -55,10 +55,10 @@ ScenarioBenchmark run_scenario_benchmark(const MovingAiMap& map, const std::vect
                                          const ScenarioBenchmarkOptions& options);
 
 // The summary as a Markdown table: one row per method with its searches per
-// second (wall time), nodes per search, build time (processor time), table
-// memory, differing lengths and broken rules.
+// second (wall time), nodes per search, build time (processor time; "-" for
+// a method without tables), table memory, differing lengths and broken rules.
 std::string format_benchmark_table(const ScenarioBenchmark& run);
 
-// The searches as CSV: method, scenario, bucket, optimal, length,
-// microseconds, nodes. False (and a log line) when the file cannot be written.
-bool write_search_csv(const std::filesystem::path& path, const ScenarioBenchmark& run);
+// The searches as CSV text: a header line, then per search its method,
+// scenario, bucket, optimal, length, microseconds and nodes.
+std::string format_search_csv(const ScenarioBenchmark& run);

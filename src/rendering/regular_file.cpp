@@ -7,9 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-std::string kind_problem(mode_t mode)
+std::string not_regular_file_reason(mode_t mode)
 {
     const char* kind = "something else";
     if (S_ISDIR(mode)) {
@@ -25,6 +23,8 @@ std::string kind_problem(mode_t mode)
     }
     return std::string("it is ") + kind + ", not a regular file";
 }
+
+namespace {
 
 FileHandle refuse(OpenProblem& problem, int error, std::string reason)
 {
@@ -48,7 +48,7 @@ FileHandle open_regular_file(const std::filesystem::path& path, OpenProblem& pro
         return refuse_error(problem, errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        return refuse(problem, 0, kind_problem(status.st_mode));
+        return refuse(problem, 0, not_regular_file_reason(status.st_mode));
     }
     // Non-blocking, so that a named pipe put in the file's place since the
     // check above cannot hold the open up; the descriptor's own kind decides.
@@ -63,7 +63,7 @@ FileHandle open_regular_file(const std::filesystem::path& path, OpenProblem& pro
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return refuse(problem, 0, kind_problem(status.st_mode));
+        return refuse(problem, 0, not_regular_file_reason(status.st_mode));
     }
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {

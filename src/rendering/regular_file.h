@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/types.h>
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -17,6 +19,10 @@ struct OpenProblem {
     // In words: the system's text for `error`, or "it is a named pipe, not a regular file".
     std::string reason;
 };
+
+// Why an entry of this kind (a stat mode) is no regular file, in words: "it is
+// a named pipe, not a regular file".
+std::string not_regular_file_reason(mode_t mode);
 
 // Every file the program reads from its working folders is opened here, and
 // only a regular file (or a symbolic link to one) is opened: reading a named

@@ -33,9 +33,20 @@ TEST(MovingAiMapTest, DamagedMapsAreRefusedWithLineAndReason)
          "line 2: height \"99999999999999999999\" is not a number from 1 to 1024"},
         {"no_map_line", "type octile\nheight 1\nwidth 1\n.\n", "line 4: expected \"map\", found \".\""},
         {"unknown_character", header_3x2 + "...\n.x.\n",
-         "line 6: unknown character \"x\" at x 1 (open: . G, walls: @ O T S W)"},
+         "line 6: unknown character \"x\" at x 1 (open: . G S, walls: @ O T)"},
         {"control_character", header_3x2 + "..\t\n...\n",
-         "line 5: unknown character \"\\x09\" at x 2 (open: . G, walls: @ O T S W)"},
+         "line 5: unknown character \"\\x09\" at x 2 (open: . G S, walls: @ O T)"},
+        // Water is entered only from water: the search methods cannot keep that rule.
+        {"water", header_3x2 + "...\n.WW\n",
+         "line 6: water \"W\" at x 1 cannot be searched: it is passable only from water, and the search methods "
+         "know open cells and walls alone"},
+        // Rows are measured in characters: "\xC3\xA9" is one (e with an acute accent), "\xFF" starts none.
+        {"non_ascii_row", header_3x2 + "\xC3\xA9\xC3\xA9\n...\n", "line 5: row 0 has 2 characters, the width is 3"},
+        {"non_ascii_character", header_3x2 + "...\n.\xC3\xA9.\n",
+         "line 6: unknown character \"\\xC3\\xA9\" at x 1 (open: . G S, walls: @ O T)"},
+        {"invalid_utf8", header_3x2 + "...\n\xFF\xFF\n", "line 6: row 1 has 2 characters, the width is 3"},
+        {"second_mark", "\xEF\xBB\xBF\xEF\xBB\xBFtype octile\n",
+         "line 1: expected \"type octile\", found \"\\xEF\\xBB\\xBFtype octile\""},
         {"short_row", header_3x2 + "...\n..\n", "line 6: row 1 has 2 characters, the width is 3"},
         {"long_row", header_3x2 + "....\n...\n", "line 5: row 0 has 4 characters, the width is 3"},
         {"too_few_rows", header_3x2 + "...\n", "line 6: the map ends after 1 of its 2 rows"},
@@ -53,7 +64,8 @@ TEST(MovingAiMapTest, DamagedMapsAreRefusedWithLineAndReason)
 
 TEST(MovingAiMapTest, CellsAreReadAndPaddedWithWallsToASquare)
 {
-    // Width 3, height 2, Windows line ends and a blank line at the end.
+    // Width 3, height 2, Windows line ends and a blank line at the end; swamp
+    // ('S') is open like ground, trees and out of bounds are walls.
     const std::string text = "type octile\r\nwidth 3\r\nheight 2\r\nmap\r\n.G@\r\nOTS\r\n\r\n";
     MovingAiMap map;
     ASSERT_EQ(parse_moving_ai_map(text, map), "");
@@ -61,12 +73,21 @@ TEST(MovingAiMapTest, CellsAreReadAndPaddedWithWallsToASquare)
     EXPECT_EQ(map.width, 3);
     EXPECT_EQ(map.grid.height, 3);
     EXPECT_EQ(map.grid.width, 3);
-    const std::vector<std::vector<bool>> cells{{false, false, true}, {true, true, true}, {true, true, true}};
+    const std::vector<std::vector<bool>> cells{{false, false, true}, {true, true, false}, {true, true, true}};
     EXPECT_EQ(map.grid.cells, cells);
 
     // Taller than wide: the padding is on the right.
-    ASSERT_EQ(parse_moving_ai_map("type octile\nheight 2\nwidth 1\nmap\n.\nW\n", map), "");
-    EXPECT_EQ(map.grid.cells, (std::vector<std::vector<bool>>{{false, true}, {true, true}}));
+    ASSERT_EQ(parse_moving_ai_map("type octile\nheight 2\nwidth 1\nmap\n.\nS\n", map), "");
+    EXPECT_EQ(map.grid.cells, (std::vector<std::vector<bool>>{{false, true}, {false, true}}));
+}
+
+TEST(MovingAiMapTest, AByteOrderMarkBeforeTheHeaderIsSkipped)
+{
+    MovingAiMap map;
+    ASSERT_EQ(parse_moving_ai_map("\xEF\xBB\xBF" + header_3x2 + "S.@\n...\n", map), "");
+    EXPECT_EQ(map.grid.cells[0], (std::vector<bool>{false, false, true}));
+    // Lines are still counted from the mark's line.
+    EXPECT_EQ(parse_moving_ai_map("\xEF\xBB\xBF" + header_3x2 + "S.@\n.W.\n", map).substr(0, 7), "line 6:");
 }
 
 TEST(MovingAiMapTest, FileProblemsNameTheFile)
@@ -78,7 +99,7 @@ TEST(MovingAiMapTest, FileProblemsNameTheFile)
     EXPECT_FALSE(read_moving_ai_map(bad, map));
     EXPECT_FALSE(read_moving_ai_map(folder.path / "absent.map", map));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Map " + bad.string() + ", line 6: unknown character \"?\" at x 1 (open: . G, walls: @ O T S W)\n" +
+              "Map " + bad.string() + ", line 6: unknown character \"?\" at x 1 (open: . G S, walls: @ O T)\n" +
                   "Map " + (folder.path / "absent.map").string() + ": No such file or directory\n");
 }
 
@@ -126,6 +147,9 @@ TEST(MovingAiScenariosTest, ScenariosAreReadWithTheirLines)
     EXPECT_EQ(scenarios[0].line, 2);
     EXPECT_EQ(scenarios[1].bucket, 7);
     EXPECT_EQ(scenarios[1].line, 4);
+    // "version 1" writes six significant digits or more: no fixed decimals.
+    EXPECT_EQ(scenarios[0].optimal_resolution, 0.0);
+    EXPECT_EQ(scenarios[1].optimal_resolution, 0.0);
 
     ScratchFolder folder;
     const auto bad = folder.write("m.map.scen", version + "0\tm.map\t3\t2\t0\t0\t9\t0\t1\n");
@@ -136,6 +160,22 @@ TEST(MovingAiScenariosTest, ScenariosAreReadWithTheirLines)
     EXPECT_FALSE(read_moving_ai_scenarios(bad, map, scenarios));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Scenarios " + bad.string() + ", line 2: the goal (x 9, y 0) is off the 3 x 2 map\n");
+}
+
+TEST(MovingAiScenariosTest, Version1Point0LengthsKeepThePrecisionTheFileWrites)
+{
+    // Such files write two decimals; a length with more keeps its own.
+    const std::string text = "\xEF\xBB\xBFversion 1.0\n"
+                             "0\tm.map\t3\t2\t0\t0\t1\t1\t1.41\n"
+                             "0\tm.map\t3\t2\t0\t0\t2\t0\t2\n"
+                             "0\tm.map\t3\t2\t0\t0\t2\t1\t2.4142\n";
+    std::vector<MovingAiScenario> scenarios;
+    ASSERT_EQ(parse_moving_ai_scenarios(text, 3, 2, scenarios), "");
+    ASSERT_EQ(scenarios.size(), 3u);
+    EXPECT_DOUBLE_EQ(scenarios[0].optimal, 1.41);
+    EXPECT_DOUBLE_EQ(scenarios[0].optimal_resolution, 0.01);
+    EXPECT_DOUBLE_EQ(scenarios[1].optimal_resolution, 0.01);
+    EXPECT_DOUBLE_EQ(scenarios[2].optimal_resolution, 0.0001);
 }
 
 TEST(TextFileTest, AFileOverTheLimitIsRefusedUnreadAndTheTextKept)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/path_query.h"
 #include "project_table/process_state.h"
-#include "support/scratch_folder.h"
 
 namespace {
 
@@ -73,6 +71,21 @@ TEST(OctileLengthTest, LengthsDifferBeyondAThousandthPerHundred)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(length_differs(c.found, c.optimal), c.differs) << c.found << " against " << c.optimal;
+    }
+}
+
+TEST(OctileLengthTest, LengthsWrittenToTwoDecimalsDifferBeyondHalfAHundredth)
+{
+    struct Case {
+        double found, optimal;
+        bool differs;
+    };
+    const Case cases[] = {
+        {3.41421356, 3.41, false}, {1.41421356, 1.41, false}, {7.0710678, 7.07, false}, {2.0, 2.0, false},
+        {3.41421356, 3.42, true},  {3.41421356, 3.40, true},  {2.0, 2.01, true},        {std::nan(""), 1.41, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(length_differs(c.found, c.optimal, 0.01), c.differs) << c.found << " against " << c.optimal;
     }
 }
 
@@ -151,9 +164,7 @@ TEST_F(ScenarioBenchmarkTest, EveryMethodRunsEveryScenarioAndDifferencesAreNamed
         EXPECT_DOUBLE_EQ(search.length, expected[search.scenario]) << search.method << " " << search.scenario;
     }
 
-    ScratchFolder folder;
-    ASSERT_TRUE(write_search_csv(folder.path / "searches.csv", result));
-    std::ifstream csv(folder.path / "searches.csv");
+    std::istringstream csv(format_search_csv(result));
     std::string header, first;
     std::getline(csv, header);
     std::getline(csv, first);
@@ -161,6 +172,50 @@ TEST_F(ScenarioBenchmarkTest, EveryMethodRunsEveryScenarioAndDifferencesAreNamed
     EXPECT_EQ(first.substr(0, 27), "A*,0,1,7.41421,7.414213562,");
     const std::string table = format_benchmark_table(result);
     EXPECT_NE(table.find("| JPS+ | 3 | "), std::string::npos) << table;
+    // A* builds no tables: its row shows no build time and no memory; the others show both.
+    std::istringstream rows(table);
+    for (std::string row; std::getline(rows, row);) {
+        if (row.starts_with("| A* | ")) {
+            EXPECT_TRUE(row.ends_with(" | - | none | 1 | 0 |")) << row;
+        } else if (!row.starts_with("| Method") && !row.starts_with("|---")) {
+            EXPECT_EQ(row.find(" | - | "), std::string::npos) << row;
+            EXPECT_EQ(row.find(" | none | "), std::string::npos) << row;
+        }
+    }
+}
+
+TEST_F(ScenarioBenchmarkTest, SwampIsOpenAndTwoDecimalLengthsMatchTheirRounding)
+{
+    // Every way from the top row to the bottom one crosses the swamp.
+    const MovingAiMap map = read_map("type octile\nheight 4\nwidth 5\nmap\n"
+                                     ".....\n"
+                                     "SSSSS\n"
+                                     "SSSSS\n"
+                                     ".....\n");
+    // "version 1.0" writes two decimals: 5.24 is 1 + 3 sqrt(2) (5.2426...), 1.41 is
+    // sqrt(2) and 1.42 is not; the second and third goals are in the swamp.
+    const std::vector<MovingAiScenario> scenarios = read_scenarios("version 1.0\n"
+                                                                   "2\tm.map\t5\t4\t0\t0\t4\t3\t5.24\n"
+                                                                   "0\tm.map\t5\t4\t0\t0\t1\t1\t1.41\n"
+                                                                   "0\tm.map\t5\t4\t0\t0\t1\t1\t1.42\n",
+                                                                   map);
+    ScenarioBenchmarkOptions options;
+    options.methods = methods_to_run("all");
+    const ScenarioBenchmark result = run(map, scenarios, options);
+    EXPECT_EQ(result.skipped, 0u) << log;
+    for (const MethodSummary& row : result.methods) {
+        SCOPED_TRACE(std::string(method_name(row.method)));
+        EXPECT_EQ(row.searches, 3u);
+        EXPECT_EQ(row.differing, 1u) << log;
+        EXPECT_NE(log.find(std::string(method_name(row.method)) + ": scenario 2 (line 4) from (x 0, y 0) to (x 1, y 1): "
+                           "found length 1.414213562, the optimal length is 1.42\n"),
+                  std::string::npos)
+            << log;
+    }
+    for (const ScenarioSearch& search : result.searches) {
+        const double expected[] = {1.0 + 3.0 * std::sqrt(2.0), std::sqrt(2.0), std::sqrt(2.0)};
+        EXPECT_DOUBLE_EQ(search.length, expected[search.scenario]) << search.method << " " << search.scenario;
+    }
 }
 
 TEST_F(ScenarioBenchmarkTest, AMapTooLargeForFloydWarshallIsMarkedAndRunsAStar)

@@ -13,6 +13,7 @@
 #include "world/terrain.h"
 
 #include "moving_ai_mode.h"
+#include "runner_output.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ there when it is missing.
 A results file like the program's is written to <name>_<time stamp>.json in
 the Output folder found above (<name> is TEST_NAME, or All_Tests). Cases that
 need visual confirmation are counted and listed, but no screenshot is taken.
+
+Standard output carries the results alone (the lines above, the summary and
+the paths of the files written); the program's narration and every problem
+go to standard error.
 
 Exit status: 0 when no case failed, 1 when a case failed, 2 on bad usage, when
 the working folders are not found or cannot be examined, an entry of the Tests
@@ -96,7 +101,7 @@ std::string describe(const TestCase& test_case)
 
 void print_file_line(const TestResult& result, const std::string& progress)
 {
-    log_line(result.name + ": Passed: " + std::to_string(result.passed.size()) +
+    print_result(result.name + ": Passed: " + std::to_string(result.passed.size()) +
              ", Failed: " + std::to_string(result.failed.size()) +
              ", Visual Tests: " + std::to_string(result.visual.size()) + "  (" + progress + ")");
 }
@@ -131,7 +136,7 @@ int run_tests(const Options& options)
             break; // the progress text is the summary now
         }
         if (options.verbose && path_tester->get_progress_text() != progress) {
-            log_line(path_tester->get_progress_text());
+            print_result(path_tester->get_progress_text());
         }
         progress = path_tester->get_progress_text();
     }
@@ -144,21 +149,21 @@ int run_tests(const Options& options)
     for (const TestResult& result : results) {
         for (const TestCase& test_case : result.failed) {
             any_failed = true;
-            log_line("FAILED  " + result.name + ": " + describe(test_case) + ": " + test_case.status.value_or("") +
+            print_result("FAILED  " + result.name + ": " + describe(test_case) + ": " + test_case.status.value_or("") +
                      " (cardinal " + std::to_string(test_case.cardinal_distance) + ", diagonal " +
                      std::to_string(test_case.diagonal_distance) + ")");
         }
         for (const TestCase& test_case : result.visual) {
-            log_line("VISUAL  " + result.name + ": " + describe(test_case));
+            print_result("VISUAL  " + result.name + ": " + describe(test_case));
         }
     }
-    log_line(path_tester->get_progress_text());
+    print_result(path_tester->get_progress_text());
 
     if (path_tester->get_results_path().empty()) {
         log_line("The results file could not be written");
         return EXIT_UNUSABLE;
     }
-    log_line("Results: " + path_tester->get_results_path().string());
+    print_result("Results: " + path_tester->get_results_path().string());
     if (!path_tester->get_rejected_files().empty()) {
         return EXIT_UNUSABLE;
     }
@@ -176,7 +181,7 @@ int run_speed_test()
     const size_t methods = available_methods.size();
     const std::vector<std::filesystem::path> reports = path_tester->run_speed_tests();
     for (const std::filesystem::path& report : reports) {
-        log_line("Speed report: " + report.string());
+        print_result("Speed report: " + report.string());
     }
     if (reports.size() != methods) {
         return EXIT_UNUSABLE;
@@ -188,6 +193,7 @@ int run_speed_test()
 
 int main(int argc, char** argv)
 {
+    set_log_stream(stderr);
     Options options;
     if (argc > 1 && std::string_view(argv[1]) == "--movingai") {
         return run_moving_ai_mode(std::vector<std::string>(argv + 2, argv + argc));
@@ -198,8 +204,8 @@ int main(int argc, char** argv)
         return EXIT_UNUSABLE;
     }
     if (options.help) {
-        log_line(usage_text);
-        log_line(moving_ai_usage_text);
+        print_result(usage_text);
+        print_result(moving_ai_usage_text);
         return EXIT_PASSED;
     }
 
@@ -218,7 +224,7 @@ int main(int argc, char** argv)
         log_line("tessaly_path_tests: no test file could be loaded");
     } else if (options.list) {
         for (const TestFile& file : path_tester->get_test_files()) {
-            log_line(file.name + " (" + std::to_string(file.cases.size()) + " cases)");
+            print_result(file.name + " (" + std::to_string(file.cases.size()) + " cases)");
         }
         status = path_tester->get_rejected_files().empty() ? EXIT_PASSED : EXIT_UNUSABLE;
     } else if (options.speed) {

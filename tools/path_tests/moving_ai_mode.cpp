@@ -9,11 +9,14 @@
 #include "engine/log.h"
 #include "files/moving_ai_map.h"
 #include "files/moving_ai_scenarios.h"
+#include "files/output_file.h"
 #include "files/text_file.h"
 #include "path_testing/benchmark_methods.h"
 #include "path_testing/scenario_benchmark.h"
 #include "pathfinding/astar_pather.h"
 #include "world/terrain.h"
+
+#include "runner_output.h"
 
 namespace {
 
@@ -108,24 +111,35 @@ int run_benchmark(const ModeOptions& options)
     if (run_options.methods.empty()) {
         return EXIT_UNUSABLE;
     }
+    // The searches can take minutes: a file they cannot be written to is refused first.
+    OutputFile csv;
+    if (!options.csv.empty()) {
+        if (const std::string problem = csv.open(options.csv); !problem.empty()) {
+            log_line("tessaly_path_tests: the search times cannot be written to " + options.csv.string() + ": " +
+                     problem);
+            return EXIT_UNUSABLE;
+        }
+    }
 
-    log_line(options.map.string() + ": " + std::to_string(map.width) + " x " + std::to_string(map.height) + ", " +
+    print_result(options.map.string() + ": " + std::to_string(map.width) + " x " + std::to_string(map.height) + ", " +
              std::to_string(std::min(options.limit, scenarios.size())) + " of " + std::to_string(scenarios.size()) +
              " scenarios");
     const ScenarioBenchmark run = run_scenario_benchmark(map, scenarios, run_options);
-    log_line(format_benchmark_table(run));
+    print_result(format_benchmark_table(run));
     if (run.skipped > 0) {
-        log_line(std::to_string(run.skipped) + " scenario(s) skipped: a start or goal is a wall");
+        print_result(std::to_string(run.skipped) + " scenario(s) skipped: a start or goal is a wall");
     }
     if (run.searches.empty()) {
         log_line("tessaly_path_tests: no scenario to run");
         return EXIT_UNUSABLE;
     }
-    if (!options.csv.empty()) {
-        if (!write_search_csv(options.csv, run)) {
+    if (csv.is_open()) {
+        if (const std::string problem = csv.write_all(format_search_csv(run)); !problem.empty()) {
+            log_line("tessaly_path_tests: the search times cannot be written to " + options.csv.string() + ": " +
+                     problem);
             return EXIT_UNUSABLE;
         }
-        log_line("Searches: " + options.csv.string());
+        print_result("Searches: " + options.csv.string());
     }
     const bool all_matched = std::all_of(run.methods.begin(), run.methods.end(),
                                          [](const MethodSummary& m) { return m.differing == 0 && m.broken == 0; });

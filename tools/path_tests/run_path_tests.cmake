@@ -3,20 +3,22 @@
 # status and, when EXPECTED_RESULTS is given, that the one results file written
 # equals it.
 #   cmake -DRUNNER=... -DSOURCE=... -DWORK=... -DEXPECTED_STATUS=0 [options] -P run_path_tests.cmake
-# Options (lists separated by "|"):
+# Options (lists separated by "@SEP@", since patterns may hold "|"):
 #   ARGS               arguments for the runner
 #   REMOVE             paths under WORK removed before the run ("Maps/ring.json")
 #   EXTRA              NAME=FILE: FILE copied to WORK/NAME before the run
 #   LINKS              NAME=TARGET: symbolic link WORK/NAME to TARGET, replacing NAME
 #   FOLDERS            NAME: an empty folder WORK/NAME
 #   PIPES              NAME: a named pipe WORK/NAME (with mkfifo)
-#   EXPECTED_OUTPUT    regular expressions the runner's output must match
+#   EXPECTED_OUTPUT    regular expressions the runner's output (standard output, then standard error) must match
 #   UNEXPECTED_OUTPUT  regular expressions it must not match
+#   EXPECTED_STDOUT    regular expressions its standard output alone must match
+#   UNEXPECTED_STDOUT  regular expressions its standard output alone must not match
 #   NO_OUTPUT_FILES    ON: nothing may be written to WORK/Output
 
-foreach(list ARGS REMOVE EXTRA LINKS FOLDERS PIPES EXPECTED_OUTPUT UNEXPECTED_OUTPUT)
+foreach(list ARGS REMOVE EXTRA LINKS FOLDERS PIPES EXPECTED_OUTPUT UNEXPECTED_OUTPUT EXPECTED_STDOUT UNEXPECTED_STDOUT)
   if(DEFINED ${list})
-    string(REPLACE "|" ";" ${list} "${${list}}")
+    string(REPLACE "@SEP@" ";" ${list} "${${list}}")
   endif()
 endforeach()
 
@@ -52,10 +54,21 @@ foreach(name IN LISTS PIPES)
 endforeach()
 
 execute_process(COMMAND "${RUNNER}" ${ARGS} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
-                OUTPUT_VARIABLE output ERROR_VARIABLE output)
+                OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+set(output "${stdout}\n${stderr}")
 if(NOT status STREQUAL "${EXPECTED_STATUS}")
   message(FATAL_ERROR "tessaly_path_tests exited with ${status}, expected ${EXPECTED_STATUS}:\n${output}")
 endif()
+foreach(pattern IN LISTS EXPECTED_STDOUT)
+  if(NOT stdout MATCHES "${pattern}")
+    message(FATAL_ERROR "the standard output does not match '${pattern}':\n${stdout}")
+  endif()
+endforeach()
+foreach(pattern IN LISTS UNEXPECTED_STDOUT)
+  if(stdout MATCHES "${pattern}")
+    message(FATAL_ERROR "the standard output matches '${pattern}':\n${stdout}")
+  endif()
+endforeach()
 foreach(pattern IN LISTS EXPECTED_OUTPUT)
   if(NOT output MATCHES "${pattern}")
     message(FATAL_ERROR "the output does not match '${pattern}':\n${output}")
