@@ -1,6 +1,7 @@
 #include "create_window.h"
 
 #include "engine/input.h"
+#include "engine/process_context.h"
 #include "gl_renderer.h"
 #include "sdl_message_pump.h"
 #include "sdl_window.h"
@@ -11,7 +12,7 @@ bool create_window(SdlWindow& window, GlRenderer& renderer, SdlMessagePump& pump
         return false;
     }
     window.set_renderer(&renderer);
-    input.set_pointer_source(&window.pointer());
+    context().input.set_pointer_source(&window.pointer());
     pump.install_tick_during_window_drag();
 
     if (!renderer.create_device(window.handle())) {

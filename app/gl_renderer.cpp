@@ -10,7 +10,6 @@
 #include "engine/log.h"
 #include "gl_errors.h"
 #include "screenshot_name.h"
-#include "world/cell_size.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ void GlRenderer::draw_agent_model(const glm::mat4& world, const glm::vec4& color
 void GlRenderer::draw_cells(const std::vector<CellInstance>& instances)
 {
     cell_instances = instances.size();
-    cells->draw(instances, get_view(), get_projection(), cell_size);
+    cells->draw(instances, get_view(), get_projection(), get_cell_size());
 }
 
 void GlRenderer::begin_sprites()

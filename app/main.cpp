@@ -9,6 +9,7 @@
 #include "inspector/inspector.h"
 #include "music/midi_sequencer.h"
 #include "program_options.h"
+#include "project_table/program_context.h"
 #include "project_table/project_table.h"
 #include "sdl_message_pump.h"
 #include "sdl_window.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    ProgramContext program;
     ProgramOptions options;
     if (const int exit_code = parse_program_options(argc, argv, options); exit_code >= 0) {
         return exit_code;
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
         return created;
     };
     steps.start_serialization = [] {
+        std::unique_ptr<SerializationSystem>& serialization = context().serialization;
         serialization = std::make_unique<SerializationSystem>();
         return serialization->initialize();
     };
@@ -54,13 +57,13 @@ int main(int argc, char** argv)
     UpdateTrace trace;
     FrameMeasurement measurement;
     uint64_t updates = 0;
-    input.set_logging(options.trace);
+    context().input.set_logging(options.trace);
     steps.configure_engine = [&](Engine& tick_engine) {
         inspector.install(tick_engine);
         tick_engine.set_pre_update([&] {
             // The music is opened by the first project that plays it, so the
             // other projects run on machines without MIDI.
-            if (midi_sequencer) {
+            if (MidiSequencer* midi_sequencer = context().midi_sequencer.get()) {
                 midi_sequencer->Advance();
             }
             if (options.trace) {
@@ -77,6 +80,6 @@ int main(int argc, char** argv)
     };
     const int exit_code = run_program(steps);
     // The renderer's GL objects go before the window and SDL do (start-up failures leave it alive).
-    renderer.reset();
+    context().renderer.reset();
     return exit_code;
 }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/process_context.h"
 #include "files/serialization_system.h"
 #include "files/timestamp.h"
 
@@ -11,8 +12,8 @@ std::string screenshot_path(const std::string& prefix)
     name << prefix;
     append_timestamp(name, NameKind::WIDE);
     name << ".png";
-    if (serialization && !serialization->get_output_path().empty()) {
-        return (serialization->get_output_path() / name.str()).string();
+    if (context().serialization && !context().serialization->get_output_path().empty()) {
+        return (context().serialization->get_output_path() / name.str()).string();
     }
     return "Output/" + name.str();
 }

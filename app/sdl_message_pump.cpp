@@ -1,6 +1,7 @@
 #include "sdl_message_pump.h"
 
 #include "engine/engine.h"
+#include "engine/process_context.h"
 #include "sdl_window.h"
 #include "x11_window_loss.h"
 
@@ -63,7 +64,7 @@ void SdlMessagePump::install_tick_during_window_drag()
 int SdlMessagePump::watch_events(void* pump_pointer, SDL_Event* event)
 {
     auto& pump = *static_cast<SdlMessagePump*>(pump_pointer);
-    if (event->type != SDL_WINDOWEVENT || !pump.polling || !engine) {
+    if (event->type != SDL_WINDOWEVENT || !pump.polling || !context().engine) {
         return 0;
     }
     if (event->window.event != SDL_WINDOWEVENT_EXPOSED && event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -75,7 +76,7 @@ int SdlMessagePump::watch_events(void* pump_pointer, SDL_Event* event)
     }
     pump.last_tick = now;
     pump.polling = false; // a tick inside a tick never happens
-    engine->tick();
+    context().engine->tick();
     pump.polling = true;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "gl_renderer.h"
 #include "sdl_keys.h"
 #include "ui/ui_system.h"
@@ -117,7 +118,7 @@ void SdlWindow::handle_event(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         // System keys included: Alt with a letter gives both keys' events.
-        input.on_key_message(key_index(event.key.keysym), event.type == SDL_KEYDOWN);
+        context().input.on_key_message(key_index(event.key.keysym), event.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEBUTTONDOWN:
         mouse.note_press(event.button.button);
@@ -152,8 +153,8 @@ void SdlWindow::on_window_event(const SDL_WindowEvent& event)
             int height = event.data2;
             SDL_GL_GetDrawableSize(window, &width, &height);
             gl->resize(width, height);
-            if (ui) {
-                ui->on_window_resize(UISize{gl->client_width(), gl->client_height()});
+            if (Project* project = context().engine ? context().engine->get_project() : nullptr) {
+                project->on_window_resize(gl->client_width(), gl->client_height());
             }
         }
         break;
@@ -166,13 +167,13 @@ void SdlWindow::on_window_event(const SDL_WindowEvent& event)
         restore();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        input.set_focus(true);
+        context().input.set_focus(true);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        input.set_focus(false);
+        context().input.set_focus(false);
         mouse.forget_presses();
-        if (engine) {
-            input.release_all();
+        if (context().engine) {
+            context().input.release_all();
         }
         break;
     default:
@@ -186,8 +187,8 @@ void SdlWindow::minimise()
         return;
     }
     minimised = true;
-    if (!in_suspend && engine) {
-        engine->suspend();
+    if (!in_suspend && context().engine) {
+        context().engine->suspend();
     }
     in_suspend = true;
 }
@@ -198,8 +199,8 @@ void SdlWindow::restore()
         return;
     }
     minimised = false;
-    if (in_suspend && engine) {
-        engine->resume();
+    if (in_suspend && context().engine) {
+        context().engine->resume();
     }
     in_suspend = false;
 }

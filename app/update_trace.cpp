@@ -5,12 +5,13 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "rendering/renderer.h"
 
 void UpdateTrace::on_update()
 {
     ++updates;
-    simulated += delta_time;
+    simulated += context().engine->get_delta_time();
     if (simulated < next_line) {
         return;
     }
@@ -20,7 +21,7 @@ void UpdateTrace::on_update()
 
 void UpdateTrace::on_idle_tick()
 {
-    idle += engine ? engine->get_timer().get_frame_ticks() * 1e-7 : 0.0;
+    idle += context().engine ? context().engine->get_timer().get_frame_ticks() * 1e-7 : 0.0;
     if (idle < 0.5) {
         return;
     }
@@ -33,11 +34,11 @@ void UpdateTrace::write_line()
 {
     char line[160];
     std::snprintf(line, sizeof line, "Trace: update %llu, simulated %.3f s, window %d x %d",
-                  static_cast<unsigned long long>(updates), simulated, renderer ? renderer->client_width() : 0,
-                  renderer ? renderer->client_height() : 0);
+                  static_cast<unsigned long long>(updates), simulated, context().renderer ? context().renderer->client_width() : 0,
+                  context().renderer ? context().renderer->client_height() : 0);
     std::string text = line;
-    if (engine && !engine->get_time_control().is_normal()) {
-        const TimeControl& time = engine->get_time_control();
+    if (context().engine && !context().engine->get_time_control().is_normal()) {
+        const TimeControl& time = context().engine->get_time_control();
         std::snprintf(line, sizeof line, ", speed %g", time.speed());
         text += line;
         if (time.is_paused()) {

@@ -9,30 +9,34 @@
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The handler is called from inside Xlib, where nothing but noting the loss is safe.
-Display* watched_display = nullptr;
-Window watched = 0;
-bool lost = false;
-bool reported = false;
-XErrorHandler previous = nullptr;
-// GLX's own error codes start here (-1 without GLX); GLXBadDrawable is 2, GLXBadWindow 12.
-int glx_error_base = -1;
+// The handler is called from inside Xlib, which gives it no pointer of ours and
+// where nothing but noting the loss is safe: the one watch of the process.
+struct Watch {
+    Display* display = nullptr;
+    Window window = 0;
+    bool lost = false;
+    bool reported = false;
+    XErrorHandler previous = nullptr;
+    // GLX's own error codes start here (-1 without GLX); GLXBadDrawable is 2, GLXBadWindow 12.
+    int glx_error_base = -1;
+};
+Watch watch;
 
 // A window or drawable id that names nothing: the core errors, or GLX's when
 // a frame is presented into the window.
 bool names_nothing(int code)
 {
     return code == BadWindow || code == BadDrawable ||
-           (glx_error_base >= 0 && (code == glx_error_base + 2 || code == glx_error_base + 12));
+           (watch.glx_error_base >= 0 && (code == watch.glx_error_base + 2 || code == watch.glx_error_base + 12));
 }
 
 int on_x_error(Display* display, XErrorEvent* error)
 {
-    if (watched != 0 && error->resourceid == watched && names_nothing(error->error_code)) {
-        lost = true; // ours was destroyed under us
+    if (watch.window != 0 && error->resourceid == watch.window && names_nothing(error->error_code)) {
+        watch.lost = true; // ours was destroyed under us
         return 0;
     }
-    return previous ? previous(display, error) : 0;
+    return watch.previous ? watch.previous(display, error) : 0;
 }
 #endif
 
@@ -46,16 +50,16 @@ void watch_x11_window_loss(SDL_Window* window)
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return;
     }
-    watched_display = info.info.x11.display;
-    watched = info.info.x11.window;
+    watch.display = info.info.x11.display;
+    watch.window = info.info.x11.window;
     int opcode = 0;
     int event_base = 0;
-    if (!XQueryExtension(watched_display, "GLX", &opcode, &event_base, &glx_error_base)) {
-        glx_error_base = -1;
+    if (!XQueryExtension(watch.display, "GLX", &opcode, &event_base, &watch.glx_error_base)) {
+        watch.glx_error_base = -1;
     }
     const XErrorHandler installed = XSetErrorHandler(on_x_error);
     if (installed != on_x_error) {
-        previous = installed;
+        watch.previous = installed;
     }
 #else
     (void)window;
@@ -65,8 +69,8 @@ void watch_x11_window_loss(SDL_Window* window)
 bool take_x11_window_loss()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (lost && !reported) {
-        reported = true;
+    if (watch.lost && !watch.reported) {
+        watch.reported = true;
         return true;
     }
 #endif
@@ -76,8 +80,8 @@ bool take_x11_window_loss()
 void settle_x11_window_loss()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (watched_display && lost) {
-        XSync(watched_display, False);
+    if (watch.display && watch.lost) {
+        XSync(watch.display, False);
     }
 #endif
 }

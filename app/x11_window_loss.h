@@ -7,6 +7,9 @@
 // presented); instead such errors are taken as the window's close, and every
 // other error goes on to the handler installed before.
 //
+// The watch is the process's one (namespace scope): Xlib calls the handler
+// without any pointer of ours.
+//
 // Watches `window` when it is shown through X11 (nothing otherwise).
 void watch_x11_window_loss(SDL_Window* window);
 // True once after an error showed the watched window destroyed.

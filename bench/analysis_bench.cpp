@@ -15,12 +15,15 @@
 #include "analysis/enemy_agent.h"
 #include "analysis/openness.h"
 #include "analysis/propagation.h"
-#include "analysis/current_sight_grid.h"
+#include "analysis/sight_grid_cache.h"
 #include "analysis/visibility.h"
+#include "files/serialization_system.h"
+#include "project_table/program_context.h"
 #include "support/literal_analysis.h"
 #include "support/map_text.h"
 #include "support/scratch_folder.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -28,9 +31,14 @@ namespace {
 // the middle of the map facing along the rows.
 struct BenchWorld {
     ScratchFolder folder;
+    ProgramContext program;
+    World run{SerializationSystem(), 0};
     std::map<std::pair<int, int>, int> map_numbers;
+    Terrain* terrain = nullptr;
+    AgentSystem* agents = nullptr;
     AStarAgent* player = nullptr;
     EnemyAgent* enemy = nullptr;
+    SightGridCache sight_grids;
 
     BenchWorld()
     {
@@ -50,9 +58,11 @@ struct BenchWorld {
                 map_numbers[{side, kind}] = number++;
             }
         }
-        terrain = std::make_unique<Terrain>();
+        run.terrain = std::make_unique<Terrain>(run.events);
+        run.agents = std::make_unique<AgentSystem>(run);
+        terrain = run.terrain.get();
+        agents = run.agents.get();
         terrain->initialize(folder.path / "Maps");
-        agents = std::make_unique<AgentSystem>();
         agents->initialize();
         player = agents->create_pathing_agent();
         enemy = create_enemy_agent(*agents);
@@ -84,58 +94,59 @@ BenchWorld& world(const benchmark::State& state)
 
 void Openness_Literal(benchmark::State& state)
 {
-    world(state);
+    Terrain& map = *world(state).terrain;
     for (auto _ : state) {
-        literal::compute_openness(terrain->openness_layer);
+        literal::compute_openness(map, map.openness_layer);
     }
 }
 void Openness_Fast(benchmark::State& state)
 {
-    world(state);
+    Terrain& map = *world(state).terrain;
     for (auto _ : state) {
-        compute_openness(terrain->openness_layer);
+        compute_openness(map, map.openness_layer);
     }
 }
 
 void TotalVisibility_Literal(benchmark::State& state)
 {
-    world(state);
+    Terrain& map = *world(state).terrain;
     for (auto _ : state) {
-        literal::compute_total_visibility(terrain->total_visibility_layer);
+        literal::compute_total_visibility(map, map.total_visibility_layer);
     }
 }
 void TotalVisibility_Fast(benchmark::State& state)
 {
-    world(state);
+    BenchWorld& w = world(state);
+    Terrain& map = *w.terrain;
     for (auto _ : state) {
-        compute_total_visibility(terrain->total_visibility_layer);
+        compute_total_visibility(map, w.sight_grids, map.total_visibility_layer);
     }
 }
 
 // Total Visibility's work for 64 source cells (of every open cell) on large
 // maps, where the literal whole map takes hours.
-std::vector<std::pair<int, int>> sample_sources()
+std::vector<std::pair<int, int>> sample_sources(const Terrain& map)
 {
     std::vector<std::pair<int, int>> sources;
     std::mt19937 random(99);
-    std::uniform_int_distribution<int> cell(0, terrain->get_row_count() - 1);
+    std::uniform_int_distribution<int> cell(0, map.get_row_count() - 1);
     while (sources.size() < 64) {
         const int r = cell(random), c = cell(random);
-        if (!terrain->is_blocked(r, c)) {
+        if (!map.is_blocked(r, c)) {
             sources.emplace_back(r, c);
         }
     }
     return sources;
 }
 template <class Sight>
-int count_visible(const std::vector<std::pair<int, int>>& sources, Sight&& sight)
+int count_visible(const Terrain& map, const std::vector<std::pair<int, int>>& sources, Sight&& sight)
 {
     int seen = 0;
-    const int n = terrain->get_row_count();
+    const int n = map.get_row_count();
     for (const auto& [r, c] : sources) {
         for (int r2 = n - 1; r2 >= 0; --r2) {
             for (int c2 = 0; c2 < n; ++c2) {
-                seen += (r2 != r || c2 != c) && !terrain->is_blocked(r2, c2) && sight(r, c, r2, c2);
+                seen += (r2 != r || c2 != c) && !map.is_blocked(r2, c2) && sight(r, c, r2, c2);
             }
         }
     }
@@ -143,23 +154,24 @@ int count_visible(const std::vector<std::pair<int, int>>& sources, Sight&& sight
 }
 void TotalVisibility64Sources_Literal(benchmark::State& state)
 {
-    world(state);
-    const auto sources = sample_sources();
+    const Terrain& map = *world(state).terrain;
+    const auto sources = sample_sources(map);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(count_visible(sources, [](int a, int b, int c, int d) {
-            return literal::has_line_of_sight(a, b, c, d);
+        benchmark::DoNotOptimize(count_visible(map, sources, [&map](int a, int b, int c, int d) {
+            return literal::has_line_of_sight(map, a, b, c, d);
         }));
     }
 }
 void TotalVisibility64Sources_Fast(benchmark::State& state)
 {
-    world(state);
-    const auto sources = sample_sources();
-    const int n = terrain->get_row_count();
+    BenchWorld& w = world(state);
+    const Terrain& map = *w.terrain;
+    const auto sources = sample_sources(map);
+    const int n = map.get_row_count();
     for (auto _ : state) {
         // One sight scan per source, as compute_total_visibility does on
         // maps too fine to count certain answers for both cells.
-        const SightGrid& grid = current_sight_grid();
+        const SightGrid& grid = w.sight_grids.of(map);
         int seen = 0;
         for (const auto& [r, c] : sources) {
             SightFrom sight(grid, r, c);
@@ -176,47 +188,53 @@ void TotalVisibility64Sources_Fast(benchmark::State& state)
 void CellVisibility_Literal(benchmark::State& state)
 {
     BenchWorld& w = world(state);
+    Terrain& map = *w.terrain;
     for (auto _ : state) {
-        literal::compute_cell_visibility(terrain->cell_visibility_layer, *w.player);
+        literal::compute_cell_visibility(map, map.cell_visibility_layer, *w.player);
     }
 }
 void CellVisibility_Fast(benchmark::State& state)
 {
     BenchWorld& w = world(state);
+    Terrain& map = *w.terrain;
     for (auto _ : state) {
-        compute_cell_visibility(terrain->cell_visibility_layer, *w.player);
+        compute_cell_visibility(map, w.run.events, w.sight_grids, map.cell_visibility_layer, *w.player);
     }
 }
 
 void Search_Literal(benchmark::State& state)
 {
     BenchWorld& w = world(state);
+    Terrain& map = *w.terrain;
     for (auto _ : state) {
-        fade(terrain->agent_vision_layer);
-        literal::compute_agent_vision(terrain->agent_vision_layer, *w.player);
+        fade(map.agent_vision_layer);
+        literal::compute_agent_vision(map, map.agent_vision_layer, *w.player);
     }
 }
 void Search_Fast(benchmark::State& state)
 {
     BenchWorld& w = world(state);
+    Terrain& map = *w.terrain;
     for (auto _ : state) {
-        fade(terrain->agent_vision_layer);
-        compute_agent_vision(terrain->agent_vision_layer, *w.player);
+        fade(map.agent_vision_layer);
+        compute_agent_vision(map, w.sight_grids, map.agent_vision_layer, *w.player);
     }
 }
 
 void MarkVision_Literal(benchmark::State& state)
 {
     BenchWorld& w = world(state);
+    Terrain& map = *w.terrain;
     for (auto _ : state) {
-        literal::mark_vision(terrain->seek_layer, *w.enemy, 90.0f, 2.0f, -0.5f);
+        literal::mark_vision(map, map.seek_layer, *w.enemy, 90.0f, 2.0f, -0.5f);
     }
 }
 void MarkVision_Fast(benchmark::State& state)
 {
     BenchWorld& w = world(state);
+    Terrain& map = *w.terrain;
     for (auto _ : state) {
-        w.enemy->mark_vision(terrain->seek_layer, 90.0f, 2.0f, -0.5f);
+        w.enemy->mark_vision(map.seek_layer, 90.0f, 2.0f, -0.5f);
     }
 }
 

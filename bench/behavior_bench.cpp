@@ -22,8 +22,9 @@
 #include "engine/random.h"
 #include "files/serialization_system.h"
 #include "project_table/headless_process.h"
-#include "project_table/process_state.h"
 #include "rendering/recording_renderer.h"
+#include "support/test_world.h"
+#include "world/world.h"
 
 namespace {
 std::atomic<int64_t> allocations{0};
@@ -79,33 +80,35 @@ private:
 void BM_ProjectOneUpdate(benchmark::State& state)
 {
     const StdoutDiscarded quiet;
-    start_headless_process({.folder = content, .project = Project::PROJECT_ONE, .seed = 1});
-    delta_time = 1.0f / 60.0f;
+    HeadlessProcess process;
+    process.start({.folder = content, .project = Project::PROJECT_ONE, .seed = 1});
+    Project& project = *process.engine().get_project();
     for (int i = 0; i < 600; ++i) { // ten seconds in: flames and plants exist
-        current_project->update();
+        project.update(1.0f / 60.0f);
     }
     int64_t updates = 0;
     const int64_t before = allocations.load();
     for (auto _ : state) {
-        current_project->update();
+        project.update(1.0f / 60.0f);
         ++updates;
     }
     state.counters["allocs/update"] = double(allocations.load() - before) / double(updates);
-    state.counters["agents"] = double(agents->get_all_agents().size());
-    stop_headless_process();
+    state.counters["agents"] = double(process.world().agents->get_all_agents().size());
+    process.stop();
 }
 BENCHMARK(BM_ProjectOneUpdate)->Unit(benchmark::kMicrosecond);
 
-glm::vec3 random_point()
+glm::vec3 random_point(std::mt19937_64& random)
 {
-    const float z = random_float(1.0f, 99.0f);
-    return {random_float(1.0f, 99.0f), 0.0f, z};
+    const float z = random_float(random, 1.0f, 99.0f);
+    return {random_float(random, 1.0f, 99.0f), 0.0f, z};
 }
 
 // Keeps 200 growing flames and 200 plants with water: full-grown flames are
 // set back to growing, put-out flames and dried plants are replaced.
-void replenish()
+void replenish(World& world)
 {
+    AgentSystem* agents = world.agents.get();
     for (Agent* flame : agents->get_agents_of_type("FlameAgent")) {
         Blackboard& board = static_cast<BehaviorAgent*>(flame)->get_blackboard();
         if (board.has_value<float>(board_keys::seconds_until_full_flame_size) &&
@@ -114,31 +117,32 @@ void replenish()
         }
     }
     while (agents->get_agents_of_type("FlameAgent").size() < 200) {
-        create_behavior_agent(*agents, "FlameAgent", TreeType::Flame)->set_position(random_point());
+        create_behavior_agent(*agents, "FlameAgent", TreeType::Flame)->set_position(random_point(world.random));
     }
     while (agents->get_agents_of_type("PlantAgent").size() < 200) {
-        create_behavior_agent(*agents, "PlantAgent", TreeType::Plant)->set_position(random_point());
+        create_behavior_agent(*agents, "PlantAgent", TreeType::Plant)->set_position(random_point(world.random));
     }
 }
 
 void BM_ThousandWaterAgents(benchmark::State& state)
 {
     const StdoutDiscarded quiet;
-    reset_process_state();
-    random_generator.seed(2);
-    agents = std::make_unique<AgentSystem>();
+    TestWorld run(2);
+    World& world = run.world;
+    world.agents = std::make_unique<AgentSystem>(world);
+    AgentSystem* agents = world.agents.get();
     agents->initialize();
-    behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
-    behavior_tree_builder->initialize(content / "Source/Student/Project_1/Trees");
+    world.behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
+    world.behavior_tree_builder->initialize(content / "Source/Student/Project_1/Trees");
     for (int i = 0; i < 1000; ++i) {
         BehaviorAgent* water = create_behavior_agent(*agents, "WaterAgent", TreeType::Water);
-        water->set_position(random_point());
+        water->set_position(random_point(world.random));
         water->set_movement_speed(20.0f);
     }
-    replenish();
+    replenish(world);
     for (int i = 0; i < 60; ++i) {
         agents->update(1.0f / 60.0f);
-        replenish();
+        replenish(world);
     }
     int64_t updates = 0;
     int64_t counted = 0;
@@ -148,14 +152,13 @@ void BM_ThousandWaterAgents(benchmark::State& state)
         counted += allocations.load() - before;
         ++updates;
         state.PauseTiming();
-        replenish();
+        replenish(world);
         state.ResumeTiming();
     }
     // Put-out flames and dried plants are freed in the pass; their
     // replacements are made outside it, so every allocation counted here
     // belongs to the update itself.
     state.counters["allocs/update"] = double(counted) / double(updates);
-    reset_process_state();
 }
 BENCHMARK(BM_ThousandWaterAgents)->Unit(benchmark::kMillisecond);
 

@@ -13,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/event_hub.h"
 #include "planning/htn_planner.h"
 #include "planning/narration.h"
 #include "planning/puzzle_state.h"
-#include "project_table/process_state.h"
+#include "project_table/program_context.h"
 #include "world/terrain.h"
 
 namespace {
@@ -37,22 +38,26 @@ void discard(std::string_view line)
     ++narrated_lines;
 }
 
-void start_puzzle()
-{
-    reset_process_state();
-    terrain = std::make_unique<Terrain>();
-    // An empty maps folder: the built-in map is the only one.
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tessaly_planning_bench_maps";
-    std::filesystem::create_directories(empty);
-    terrain->initialize(empty);
-    terrain->change_map(0);
-    narration_sink = &discard;
-}
+// A process of the benchmark's own with the puzzle's terrain.
+struct Puzzle {
+    Puzzle()
+    {
+        // An empty maps folder: the built-in map is the only one.
+        const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tessaly_planning_bench_maps";
+        std::filesystem::create_directories(empty);
+        terrain.initialize(empty);
+        terrain.change_map(0);
+        GetHTNPlanner().GetNarration().set_sink(&discard);
+    }
+    ProgramContext program;
+    EventHub events;
+    Terrain terrain{events};
+};
 
 // Opens or closes every door of each colour in `open`.
-void set_doors(const std::map<int, bool>& open)
+void set_doors(Terrain& terrain, const std::map<int, bool>& open)
 {
-    terrain->tile_type_layer.for_each_value([&](TileType& tile) {
+    terrain.tile_type_layer.for_each_value([&](TileType& tile) {
         if (is_door(tile)) {
             tile = static_cast<TileType>(2 * (tile / 2) + (open.at(tile / 2) ? 0 : 1));
         }
@@ -66,7 +71,7 @@ struct Situation {
 };
 
 // Every door state from every plate corner, plate side and the start cell.
-Situation worst_situation()
+Situation worst_situation(Terrain& terrain)
 {
     const SingleDoorPlatePuzzle::SingleDoorPlatePuzzle_State& layout = SingleDoorPlatePuzzle::DefaultState();
     std::vector<GridPos> cells{GridPos{.col = 14, .row = 2}};
@@ -80,10 +85,10 @@ Situation worst_situation()
         for (int colour = 0; colour < 6; ++colour) {
             doors[colour] = (bits >> colour) & 1;
         }
-        set_doors(doors);
+        set_doors(terrain, doors);
         for (GridPos cell : cells) {
             narrated_lines = 0;
-            GetHTNPlanner().PlanPuzzle(terrain->cell_to_world(cell));
+            GetHTNPlanner().PlanPuzzle(&terrain, terrain.cell_to_world(cell));
             if (narrated_lines > worst.lines) {
                 worst = Situation{doors, cell, narrated_lines};
             }
@@ -92,37 +97,35 @@ Situation worst_situation()
     return worst;
 }
 
-void plan_from(benchmark::State& state, GridPos cell)
+void plan_from(benchmark::State& state, const Terrain& terrain, GridPos cell)
 {
     HTNPlanner& planner = GetHTNPlanner();
-    const glm::vec3 position = terrain->cell_to_world(cell);
+    const glm::vec3 position = terrain.cell_to_world(cell);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(planner.PlanPuzzle(position));
+        benchmark::DoNotOptimize(planner.PlanPuzzle(&terrain, position));
     }
     state.counters["plan_steps"] = double(planner.GetPlan().size());
 }
 
 void BM_PlanPuzzle_StartState(benchmark::State& state)
 {
-    start_puzzle();
-    plan_from(state, GridPos{.col = 14, .row = 2});
-    reset_process_state();
+    const Puzzle puzzle;
+    plan_from(state, puzzle.terrain, GridPos{.col = 14, .row = 2});
 }
 BENCHMARK(BM_PlanPuzzle_StartState)->Unit(benchmark::kMicrosecond);
 
 void BM_PlanPuzzle_WorstState(benchmark::State& state)
 {
-    start_puzzle();
-    const Situation worst = worst_situation();
-    set_doors(worst.doors);
+    Puzzle puzzle;
+    const Situation worst = worst_situation(puzzle.terrain);
+    set_doors(puzzle.terrain, worst.doors);
     std::string open;
     for (const auto& [colour, is_open] : worst.doors) {
         open += is_open ? '1' : '0';
     }
     state.SetLabel("doors open (red blue purple yellow green orange) " + open + " from " +
                    format_grid_pos(worst.cell) + ", " + std::to_string(worst.lines) + " lines");
-    plan_from(state, worst.cell);
-    reset_process_state();
+    plan_from(state, puzzle.terrain, worst.cell);
 }
 BENCHMARK(BM_PlanPuzzle_WorstState)->Unit(benchmark::kMicrosecond);
 

@@ -10,7 +10,8 @@ namespace {
 // (the heaviest terrain frame a scene can ask for), submitted and flushed.
 void BM_TerrainDrawEveryLayer(benchmark::State& state)
 {
-    Terrain world;
+    EventHub events;
+    Terrain world(events);
     world.initialize(std::filesystem::path());
     world.change_map(0);
     world.pathfinding_layer.set_enabled(true);
@@ -28,7 +29,6 @@ void BM_TerrainDrawEveryLayer(benchmark::State& state)
         target.render(nullptr);
     }
     state.counters["instances"] = static_cast<double>(instances);
-    event_hub.clear_subscriptions();
 }
 BENCHMARK(BM_TerrainDrawEveryLayer)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "world/cell_size.h"
+#include "engine/state_digest.h"
+#include "world/world.h"
 
 void Agent::set_position(const glm::vec3& new_position)
 {
@@ -55,11 +56,24 @@ glm::vec3 Agent::get_forward_vector() const
     return get_orientation() * glm::vec3(0.0f, 0.0f, 1.0f);
 }
 
+void Agent::digest(StateDigest& digest) const
+{
+    digest.add(type_name);
+    digest.add(id);
+    digest.add(position);
+    digest.add(scale);
+    digest.add(pitch);
+    digest.add(yaw);
+    digest.add(roll);
+    digest.add(color);
+    digest.add(movement_speed);
+}
+
 const glm::mat4& Agent::get_world_matrix()
 {
     if (transform_dirty) {
         world_matrix = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(get_orientation()) *
-                       glm::scale(glm::mat4(1.0f), scale * cell_size);
+                       glm::scale(glm::mat4(1.0f), scale * (world.terrain ? world.terrain->get_cell_size() : 1.0f));
         transform_dirty = false;
     }
     return world_matrix;

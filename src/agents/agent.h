@@ -6,6 +6,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+class StateDigest;
+struct World;
+
 // Everything that stands or moves on the grid. Whoever changes the position,
 // scale or orientation marks the transform dirty (the setters here do).
 class Agent {
@@ -13,7 +16,7 @@ public:
     // The speed of the moving kinds by default, about 8.7 cells per second on any map.
     static constexpr float default_movement_speed = 869.56525f;
 
-    Agent(std::string type_name, uint64_t id) : type_name(std::move(type_name)), id(id) {}
+    Agent(World& world, std::string type_name, uint64_t id) : world(world), type_name(std::move(type_name)), id(id) {}
     virtual ~Agent() = default;
     Agent(const Agent&) = delete;
     Agent& operator=(const Agent&) = delete;
@@ -21,6 +24,9 @@ public:
     virtual void set_position(const glm::vec3& new_position);
     virtual void update(float dt);
     virtual void draw_debug();
+    // Adds what the agent is and does now to a digest of its world; each kind
+    // adds its own state after its base's.
+    virtual void digest(StateDigest& digest) const;
 
     const glm::vec3& get_position() const { return position; }
     const glm::vec3& get_scale() const { return scale; }
@@ -37,6 +43,8 @@ public:
     void set_movement_speed(float speed) { movement_speed = speed; }
     const std::string& get_type() const { return type_name; }
     uint64_t get_id() const { return id; }
+    // The run the agent belongs to.
+    World& get_world() const { return world; }
 
     bool is_transform_dirty() const { return transform_dirty; }
     void mark_transform_dirty() { transform_dirty = true; }
@@ -51,6 +59,7 @@ public:
     const glm::mat4& get_world_matrix();
 
 protected:
+    World& world;
     glm::vec3 position{0.0f};
     bool transform_dirty = true;
     glm::vec3 scale{3.0f};

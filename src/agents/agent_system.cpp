@@ -4,14 +4,13 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "rendering/renderer.h"
-
-std::unique_ptr<AgentSystem> agents;
 
 bool AgentSystem::initialize()
 {
     log_line("    Initializing Agent System...");
-    camera = std::make_unique<CameraAgent>();
+    camera = std::make_unique<CameraAgent>(world);
     return true;
 }
 
@@ -28,7 +27,7 @@ AStarAgent* AgentSystem::create_pathing_agent()
 {
     const uint64_t id = take_id(pathing_agent_type);
     log_line("Creating pathing agent " + std::to_string(id));
-    return adopt(std::make_unique<AStarAgent>(id));
+    return adopt(std::make_unique<AStarAgent>(world, id));
 }
 
 void AgentSystem::destroy_agent(Agent* agent)
@@ -78,6 +77,7 @@ void AgentSystem::update(float dt)
 
 void AgentSystem::draw()
 {
+    Renderer* renderer = context().renderer.get();
     if (!renderer) {
         return;
     }

@@ -14,6 +14,10 @@
 // ones scheduled for removal after the pass, and draws them.
 class AgentSystem {
 public:
+    explicit AgentSystem(World& world) : world(world) {}
+    AgentSystem(const AgentSystem&) = delete;
+    AgentSystem& operator=(const AgentSystem&) = delete;
+
     bool initialize();
     void shutdown();
 
@@ -36,6 +40,9 @@ public:
     // Each agent's model in its colour through the renderer.
     void draw();
 
+    // The run whose agents these are; every agent is created for it.
+    World& get_world() const { return world; }
+
     // The creators of each agent kind go through these two: take the next id
     // of the kind's type name, log, construct, then adopt the agent.
     uint64_t take_id(const std::string& type_name) { return counters[type_name]++; }
@@ -49,11 +56,10 @@ public:
     }
 
 private:
+    World& world;
     std::unique_ptr<CameraAgent> camera;
     std::vector<std::unique_ptr<Agent>> agents;
     std::map<std::string, std::vector<Agent*>> agents_by_type;
     std::map<std::string, uint64_t> counters;
     std::vector<size_t> pending_removals;
 };
-
-extern std::unique_ptr<AgentSystem> agents;

@@ -6,21 +6,24 @@
 #include <glm/geometric.hpp>
 
 #include "engine/event_hub.h"
+#include "engine/process_context.h"
+#include "engine/state_digest.h"
 #include "pathfinding/astar_pather.h"
 #include "rendering/renderer.h"
-#include "world/cell_size.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
-AStarAgent::AStarAgent(uint64_t id) : Agent(pathing_agent_type, id)
+AStarAgent::AStarAgent(World& world, uint64_t id) : Agent(world, pathing_agent_type, id)
 {
     set_weight(settings.weight);
-    available_methods.insert(0);
+    world.available_methods.insert(0);
     // The agent may be removed before the project ends.
-    map_change = event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
+    map_change = world.events.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
 }
 
 void AStarAgent::request_path(const glm::vec3& goal, bool notify)
 {
+    const Terrain* terrain = world.terrain.get();
     if (!terrain || !terrain->is_on_map(terrain->world_to_cell(goal))) {
         return;
     }
@@ -35,7 +38,7 @@ void AStarAgent::request_path(const glm::vec3& goal, bool notify)
         return;
     }
     if (notify) {
-        event_hub.publish(Event::PATH_REQUEST_STARTED);
+        world.events.publish(Event::PATH_REQUEST_STARTED);
     }
     run_request_step();
 }
@@ -44,24 +47,26 @@ void AStarAgent::run_request_step()
 {
     // Waiting for tables built in the background is not searching: neither
     // the search events nor the time of the request see it.
+    AStarPather* pather = world.pather.get();
     waiting_for_table = pather && pather->awaiting_table(query);
     if (waiting_for_table) {
         request_in_progress = true;
         return;
     }
-    event_hub.publish(Event::PATH_SEARCH_STARTED);
+    world.events.publish(Event::PATH_SEARCH_STARTED);
     const PathOutcome outcome = pather ? pather->find_path(query) : PathOutcome::Impossible;
-    event_hub.publish(Event::PATH_SEARCH_FINISHED);
+    world.events.publish(Event::PATH_SEARCH_FINISHED);
     if (outcome == PathOutcome::InProgress) {
         request_in_progress = true;
     } else {
         request_in_progress = false;
-        event_hub.publish(Event::PATH_REQUEST_FINISHED);
+        world.events.publish(Event::PATH_REQUEST_FINISHED);
     }
 }
 
 void AStarAgent::update(float dt)
 {
+    const Terrain* terrain = world.terrain.get();
     if (movement_mode == TELEPORT) {
         if (terrain) {
             set_position(terrain->cell_to_world(terrain->world_to_cell(query.goal)));
@@ -95,11 +100,33 @@ void AStarAgent::update(float dt)
 
 void AStarAgent::draw_debug()
 {
+    Renderer* renderer = context().renderer.get();
     if (!renderer) {
         return;
     }
+    const float cell_size = world.terrain ? world.terrain->get_cell_size() : 1.0f;
     for (size_t i = 1; i < query.path.size(); ++i) {
         renderer->draw_arrow(query.path[i], query.path[i - 1], cell_size);
+    }
+}
+
+void AStarAgent::digest(StateDigest& digest) const
+{
+    Agent::digest(digest);
+    digest.add(settings.method);
+    digest.add(settings.heuristic);
+    digest.add(settings.weight);
+    digest.add(settings.smoothing);
+    digest.add(settings.rubberbanding);
+    digest.add(settings.single_step);
+    digest.add(settings.debug_coloring);
+    digest.add(movement_mode);
+    digest.add(request_in_progress);
+    digest.add(waiting_for_table);
+    digest.add(query.goal);
+    digest.add(static_cast<uint64_t>(query.path.size()));
+    for (const glm::vec3& point : query.path) {
+        digest.add(point);
     }
 }
 
@@ -121,8 +148,9 @@ std::string AStarAgent::get_heuristic_text() const
 
 void AStarAgent::next_method()
 {
-    settings.method = ::next_method(settings.method);
+    settings.method = ::next_method(world.available_methods, settings.method);
     // A request still waiting for its method's tables is given up, and their build with it.
+    AStarPather* pather = world.pather.get();
     if (request_in_progress && pather && pather->is_building()) {
         pather->cancel_table_build();
         request_in_progress = false;

@@ -20,11 +20,12 @@ inline constexpr std::array<std::string_view, 3> movement_mode_names{"No Movemen
 // and the agent stands still until it is finished.
 class AStarAgent : public Agent {
 public:
-    explicit AStarAgent(uint64_t id);
+    AStarAgent(World& world, uint64_t id);
 
     void update(float dt) override;
     // Red arrows along the waypoints.
     void draw_debug() override;
+    void digest(StateDigest& digest) const override;
     // Starts a new request toward `goal`; a goal off the map is ignored.
     // `notify` announces the request (the pathfinding layer is cleared).
     virtual void request_path(const glm::vec3& goal, bool notify);

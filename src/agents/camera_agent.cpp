@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-CameraAgent::CameraAgent() : Agent("Camera", 0)
+CameraAgent::CameraAgent(World& world) : Agent(world, "Camera", 0)
 {
     position = glm::vec3(40.0f, 145.0f, 50.0f);
     pitch = 1.5009800f; // about 86 degrees

@@ -8,7 +8,7 @@ class CameraAgent : public Agent {
 public:
     // High above the middle of the map, looking almost straight down with
     // rows running up the screen and columns to the right.
-    CameraAgent();
+    explicit CameraAgent(World& world);
 
     // Right-handed look-at from the position one forward vector ahead, up +y.
     glm::mat4 get_view_matrix() const;

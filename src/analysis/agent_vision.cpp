@@ -2,19 +2,18 @@
 
 #include "agents/agent.h"
 #include "analysis/facing.h"
-#include "analysis/current_sight_grid.h"
+#include "analysis/sight_grid_cache.h"
 #include "world/terrain.h"
 
-void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
+void compute_agent_vision(const Terrain& map, SightGridCache& sight_grids, CellLayer<float>& layer, const Agent& agent)
 {
-    const Terrain& map = *terrain;
     const glm::vec3 position = agent.get_position();
     const GridPos from = map.world_to_cell_scaled_first(position);
     if (!map.is_on_map(from)) {
         return;
     }
     const glm::vec2 facing = facing_direction(agent);
-    const SightGrid& grid = current_sight_grid();
+    const SightGrid& grid = sight_grids.of(map);
     SightFrom sight(grid, from.row, from.col);
     for (int32_t row = grid.get_row_count() - 1; row >= 0; --row) {
         for (int32_t col = 0; col < grid.get_column_count(); ++col) {

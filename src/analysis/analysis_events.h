@@ -6,11 +6,11 @@
 // Runs `work` between the four analysis events, so the scene's analysis
 // timer measures it.
 template <class Work>
-void run_within_analysis_events(Work&& work)
+void run_within_analysis_events(EventHub& events, Work&& work)
 {
-    event_hub.publish(Event::ANALYSIS_RUN_STARTED);
-    event_hub.publish(Event::ANALYSIS_STEP_STARTED);
+    events.publish(Event::ANALYSIS_RUN_STARTED);
+    events.publish(Event::ANALYSIS_STEP_STARTED);
     std::forward<Work>(work)();
-    event_hub.publish(Event::ANALYSIS_STEP_FINISHED);
-    event_hub.publish(Event::ANALYSIS_RUN_FINISHED);
+    events.publish(Event::ANALYSIS_STEP_FINISHED);
+    events.publish(Event::ANALYSIS_RUN_FINISHED);
 }

@@ -10,11 +10,12 @@
 #include "analysis/facing.h"
 #include "analysis/line_of_sight.h"
 #include "analysis/propagation.h"
-#include "analysis/current_sight_grid.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/state_digest.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ float distance_3d(const glm::vec3& a, const glm::vec3& b)
 
 } // namespace
 
-EnemyAgent::EnemyAgent(uint64_t id) : AStarAgent(id)
+EnemyAgent::EnemyAgent(World& world, uint64_t id) : AStarAgent(world, id)
 {
     set_fov(fov);
     set_view_distance(view_distance);
@@ -53,16 +54,16 @@ void EnemyAgent::set_view_distance(float cells)
 
 bool EnemyAgent::think()
 {
-    if (!terrain || !target) {
+    if (!world.terrain || !target) {
         return false;
     }
-    Terrain& map = *terrain;
+    Terrain& map = *world.terrain;
     CellLayer<float>& seek = map.seek_layer;
 
     mark_vision(seek, fov, view_distance, state == WANDERING ? -0.25f : -0.5f);
-    normalize(seek);
+    normalize(*world.terrain, seek);
 
-    hunt_time += delta_time;
+    hunt_time += world.delta_time;
     const GridPos seen_at = map.world_to_cell(target->get_position());
     const bool in_view = map.is_on_map(seen_at) && seek.get_value(seen_at) < 0.0f;
     if (in_view && !target_in_view) {
@@ -96,7 +97,7 @@ bool EnemyAgent::think()
             state = INVESTIGATING;
         } else {
             state = WANDERING;
-            wander_timer = wander_timer > 0.0f ? 0.0f : wander_timer + delta_time;
+            wander_timer = wander_timer > 0.0f ? 0.0f : wander_timer + world.delta_time;
         }
         break;
     case CHASING:
@@ -115,10 +116,10 @@ bool EnemyAgent::think()
             wander_timer = 0.0f;
             if (query.path.empty()) {
                 wander();
-                wander_timer = delta_time;
+                wander_timer = world.delta_time;
             }
         } else {
-            wander_timer += delta_time;
+            wander_timer += world.delta_time;
         }
         break;
     default:
@@ -129,8 +130,8 @@ bool EnemyAgent::think()
 
 void EnemyAgent::mark_vision(CellLayer<float>& layer, float fov_degrees, float distance_in_cells, float mark)
 {
-    const Terrain& map = *terrain;
-    const SightGrid& grid = current_sight_grid();
+    const Terrain& map = *world.terrain;
+    const SightGrid& grid = sight_grids.of(map);
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
     for (int32_t row = 0; row < rows; ++row) {
@@ -166,7 +167,7 @@ void EnemyAgent::mark_vision(CellLayer<float>& layer, float fov_degrees, float d
 
 bool EnemyAgent::move_to_most_likely(const CellLayer<float>& layer)
 {
-    const Terrain& map = *terrain;
+    const Terrain& map = *world.terrain;
     float best = 0.0f;
     std::vector<glm::vec3> candidates;
     for (int32_t row = map.get_row_count() - 1; row >= 0; --row) {
@@ -201,7 +202,7 @@ bool EnemyAgent::move_to_most_likely(const CellLayer<float>& layer)
 
 void EnemyAgent::wander()
 {
-    const Terrain& map = *terrain;
+    const Terrain& map = *world.terrain;
     const GridPos at = map.world_to_cell_scaled_first(position);
     const int32_t row_low = std::max(at.row - 5, 0);
     const int32_t row_high = std::min(at.row + 5, map.get_row_count());
@@ -222,8 +223,8 @@ void EnemyAgent::wander()
 
     GridPos cell;
     do {
-        cell.row = random_int(row_low, row_high);
-        cell.col = random_int(col_low, col_high);
+        cell.row = random_int(world.random, row_low, row_high);
+        cell.col = random_int(world.random, col_low, col_high);
     } while (!map.is_on_map(cell) || map.is_blocked(cell));
     request_path(map.cell_to_world(cell), false);
     drop_first_waypoint();
@@ -246,5 +247,21 @@ EnemyAgent* create_enemy_agent(AgentSystem& system)
 {
     const uint64_t id = system.take_id(pathing_agent_type);
     log_line("Creating enemy agent " + std::to_string(id));
-    return system.adopt(std::make_unique<EnemyAgent>(id));
+    return system.adopt(std::make_unique<EnemyAgent>(system.get_world(), id));
+}
+
+void EnemyAgent::digest(StateDigest& digest) const
+{
+    AStarAgent::digest(digest);
+    digest.add(state);
+    digest.add(fov);
+    digest.add(view_distance);
+    digest.add(target ? target->get_id() : uint64_t(0));
+    digest.add(last_seen_cell.row);
+    digest.add(last_seen_cell.col);
+    digest.add(wander_timer);
+    digest.add(target_in_view);
+    digest.add(sighting_count);
+    digest.add(last_sighting_time);
+    digest.add(hunt_time);
 }

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "agents/astar_agent.h"
+#include "analysis/sight_grid_cache.h"
 #include "world/cell_layer.h"
 #include "world/grid_pos.h"
 
@@ -22,7 +23,8 @@ public:
     static constexpr float searching_speed = 869.56525f;
     static constexpr float chasing_speed = 521.73914f;
 
-    explicit EnemyAgent(uint64_t id);
+    EnemyAgent(World& world, uint64_t id);
+    void digest(StateDigest& digest) const override;
 
     // One decision, once per update while hide-and-seek runs. True when the
     // target has just been spotted in a new cell.
@@ -72,6 +74,7 @@ private:
     int32_t sighting_count = 0;
     float last_sighting_time = 0.0f;
     float hunt_time = 0.0f;
+    SightGridCache sight_grids;
 };
 
 // Numbered with the other pathing kinds; logs "Creating enemy agent <id>".

@@ -11,9 +11,8 @@ float cell_spacing(const Terrain& terrain)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-bool has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+bool has_line_of_sight(const Terrain& map, int32_t row1, int32_t col1, int32_t row2, int32_t col2)
 {
-    const Terrain& map = *terrain;
     const glm::vec3 a = map.cell_to_world(row1, col1);
     const glm::vec3 b = map.cell_to_world(row2, col2);
     const SightSegment segment{a.x, a.z, b.x - a.x, b.z - a.z};

@@ -13,4 +13,4 @@ float cell_spacing(const Terrain& terrain);
 // Whether the segment between the two cell centres misses the wall square of
 // every blocked cell in the rectangle the two cells span. Both cells must be
 // on the current map.
-bool has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+bool has_line_of_sight(const Terrain& map, int32_t row1, int32_t col1, int32_t row2, int32_t col2);

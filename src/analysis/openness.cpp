@@ -7,9 +7,8 @@
 
 #include "world/terrain.h"
 
-void compute_openness(CellLayer<float>& layer)
+void compute_openness(const Terrain& map, CellLayer<float>& layer)
 {
-    const Terrain& map = *terrain;
     const int32_t rows = map.get_row_count();
     const int32_t cols = map.get_column_count();
     if (rows <= 0 || cols <= 0) {

@@ -15,6 +15,8 @@
 #include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/keys.h"
+#include "engine/process_context.h"
+#include "engine/state_digest.h"
 #include "engine/time_tracker.h"
 #include "rendering/renderer.h"
 #include "scaffold/cursor_pick.h"
@@ -42,7 +44,7 @@ void settle_path_settings(AStarAgent& agent, const glm::vec3& color)
 
 } // namespace
 
-ProjectThree::ProjectThree() : ProjectScaffold("Project Three", true)
+ProjectThree::ProjectThree(std::unique_ptr<World> run) : ProjectScaffold("Project Three", true, std::move(run))
 {
 }
 
@@ -59,9 +61,9 @@ void ProjectThree::release_own_systems()
 
 bool ProjectThree::finalize()
 {
-    player = agents->create_pathing_agent();
+    player = world.agents->create_pathing_agent();
     settle_path_settings(*player, {0.0f, 0.0f, 0.8f});
-    enemy = create_enemy_agent(*agents);
+    enemy = create_enemy_agent(*world.agents);
     settle_path_settings(*enemy, {0.8f, 0.0f, 0.0f});
     enemy->set_target(player);
 
@@ -70,10 +72,10 @@ bool ProjectThree::finalize()
 
     build_interface();
 
-    terrain->openness_analysis = [] { compute_openness(terrain->openness_layer); };
-    terrain->visibility_analysis = [] { compute_total_visibility(terrain->total_visibility_layer); };
-    terrain->change_map(0);
-    terrain->pathfinding_layer.set_enabled(true);
+    world.terrain->openness_analysis = [this] { compute_openness(*world.terrain, world.terrain->openness_layer); };
+    world.terrain->visibility_analysis = [this] { compute_total_visibility(*world.terrain, sight_grids, world.terrain->total_visibility_layer); };
+    world.terrain->change_map(0);
+    world.terrain->pathfinding_layer.set_enabled(true);
 
     subscribe_events();
     bind_inputs();
@@ -84,41 +86,41 @@ void ProjectThree::build_interface()
 {
     EnemyAgent& hunter = *enemy;
 
-    ui->create_banner_text_field("Project Three");
-    const UIElement& next_map = ui->create_button(UIPlacement::TOP_RIGHT, -90, 32, [] { terrain->next_map(); }, "Next Map");
-    const UIElement& openness = ui->create_toggle_button_below(
+    world.ui->create_banner_text_field("Project Three");
+    const UIElement& next_map = world.ui->create_button(UIPlacement::TOP_RIGHT, -90, 32, [this] { world.terrain->next_map(); }, "Next Map");
+    const UIElement& openness = world.ui->create_toggle_button_below(
         next_map, [this] { toggle_openness(); }, "Openness", [this] { return openness_on; });
-    const UIElement& visibility = ui->create_toggle_button_below(
+    const UIElement& visibility = world.ui->create_toggle_button_below(
         openness, [this] { toggle_visibility(); }, "Visibility", [this] { return visibility_on; });
-    const UIElement& visible_to_agent = ui->create_toggle_button_below(
+    const UIElement& visible_to_agent = world.ui->create_toggle_button_below(
         visibility, [this] { toggle_visible_to_agent(); }, "Visible To Agent", [this] { return visible_to_agent_on; });
-    const UIElement& search = ui->create_toggle_button_below(
+    const UIElement& search = world.ui->create_toggle_button_below(
         visible_to_agent, [this] { toggle_search(); }, "Search", [this] { return search_on; });
-    const UIElement& propagation = ui->create_toggle_button_below(
+    const UIElement& propagation = world.ui->create_toggle_button_below(
         search, [this] { toggle_propagation(); }, "Propagation", [this] { return propagation_on; });
-    const UIElement& normalized = ui->create_toggle_button_below(
+    const UIElement& normalized = world.ui->create_toggle_button_below(
         propagation, [this] { toggle_normalized(); }, "Normalized Prop.", [this] { return normalized_on; });
-    const UIElement& dual = ui->create_toggle_button_below(
+    const UIElement& dual = world.ui->create_toggle_button_below(
         normalized, [this] { toggle_dual(); }, "Dual Prop.", [this] { return dual_on; });
-    ui->create_toggle_button_below(dual, [this] { toggle_hide_and_seek(); }, "Hide and Seek",
+    world.ui->create_toggle_button_below(dual, [this] { toggle_hide_and_seek(); }, "Hide and Seek",
                                    [this] { return hide_and_seek_on; });
 
-    const UIElement& fps = ui->create_value_text_field(
-        "FPS:", [] { return engine ? engine->get_fps_text() : std::string(); });
-    const UIElement& time = ui->create_value_text_field_below(fps, "Time:", [] { return analysis_time.get_text(); });
-    const UIElement& ticks = ui->create_slider_below(
+    const UIElement& fps = world.ui->create_value_text_field(
+        "FPS:", [] { return context().engine ? context().engine->get_fps_text() : std::string(); });
+    const UIElement& time = world.ui->create_value_text_field_below(fps, "Time:", [this] { return world.analysis_time.get_text(); });
+    const UIElement& ticks = world.ui->create_slider_below(
         time, 1u, 20u, [this] { return ticks_per_second; }, [this](unsigned value) { set_ticks_per_second(value); },
         [this] { return ticks_text; }, "Ticks Per Sec:");
-    const UIElement& decay_slider = ui->create_slider_below(
+    const UIElement& decay_slider = world.ui->create_slider_below(
         ticks, 0.0f, 0.1f, [this] { return decay; }, [this](float value) { set_decay(value); },
         [this] { return decay_text; }, "Decay");
-    const UIElement& growth_slider = ui->create_slider_below(
+    const UIElement& growth_slider = world.ui->create_slider_below(
         decay_slider, 0.0f, 1.0f, [this] { return growth; }, [this](float value) { set_growth(value); },
         [this] { return growth_text; }, "Growth");
-    const UIElement& fov = ui->create_slider_below(
+    const UIElement& fov = world.ui->create_slider_below(
         growth_slider, 10.0f, 180.0f, [&hunter] { return hunter.get_fov(); },
         [&hunter](float value) { hunter.set_fov(value); }, [&hunter] { return hunter.get_fov_text(); }, "Enemy FOV");
-    ui->create_slider_below(
+    world.ui->create_slider_below(
         fov, 1.0f, 10.0f, [&hunter] { return hunter.get_view_distance(); },
         [&hunter](float value) { hunter.set_view_distance(value); },
         [&hunter] { return hunter.get_view_distance_text(); }, "Enemy Dist.");
@@ -126,10 +128,10 @@ void ProjectThree::build_interface()
 
 void ProjectThree::subscribe_events()
 {
-    event_hub.subscribe(Event::ANALYSIS_RUN_STARTED, [] { analysis_time.reset(); });
-    event_hub.subscribe(Event::ANALYSIS_STEP_STARTED, [] { analysis_time.start(); });
-    event_hub.subscribe(Event::ANALYSIS_STEP_FINISHED, [] { analysis_time.stop(); });
-    event_hub.subscribe(Event::MAP_CHANGED, [this] {
+    world.events.subscribe(Event::ANALYSIS_RUN_STARTED, [this] { world.analysis_time.reset(); });
+    world.events.subscribe(Event::ANALYSIS_STEP_STARTED, [this] { world.analysis_time.start(); });
+    world.events.subscribe(Event::ANALYSIS_STEP_FINISHED, [this] { world.analysis_time.stop(); });
+    world.events.subscribe(Event::MAP_CHANGED, [this] {
         move_off_blocked_cell(*player);
         move_off_blocked_cell(*enemy);
     });
@@ -137,8 +139,8 @@ void ProjectThree::subscribe_events()
 
 void ProjectThree::bind_inputs()
 {
-    input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
-    input.bind_mouse_button(MOUSE_RIGHT, Trigger::ON_PRESS, [this] { on_right_click(); });
+    context().input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
+    context().input.bind_mouse_button(MOUSE_RIGHT, Trigger::ON_PRESS, [this] { on_right_click(); });
     bind_switch_keys(Project::PROJECT_THREE);
 }
 
@@ -166,30 +168,30 @@ void ProjectThree::toggle_openness()
 {
     openness_on = !openness_on;
     if (openness_on) {
-        run_within_analysis_events([] { compute_openness(terrain->openness_layer); });
+        run_within_analysis_events(world.events, [this] { compute_openness(*world.terrain, world.terrain->openness_layer); });
     }
-    terrain->openness_layer.set_enabled(openness_on);
+    world.terrain->openness_layer.set_enabled(openness_on);
 }
 
 void ProjectThree::toggle_visibility()
 {
     visibility_on = !visibility_on;
     if (visibility_on) {
-        run_within_analysis_events([] { compute_total_visibility(terrain->total_visibility_layer); });
+        run_within_analysis_events(world.events, [this] { compute_total_visibility(*world.terrain, sight_grids, world.terrain->total_visibility_layer); });
     }
-    terrain->total_visibility_layer.set_enabled(visibility_on);
+    world.terrain->total_visibility_layer.set_enabled(visibility_on);
 }
 
 void ProjectThree::toggle_visible_to_agent()
 {
     visible_to_agent_on = !visible_to_agent_on;
-    terrain->cell_visibility_layer.set_enabled(visible_to_agent_on);
+    world.terrain->cell_visibility_layer.set_enabled(visible_to_agent_on);
 }
 
 void ProjectThree::toggle_search()
 {
     search_on = !search_on;
-    terrain->agent_vision_layer.set_enabled(search_on);
+    world.terrain->agent_vision_layer.set_enabled(search_on);
 }
 
 void ProjectThree::toggle_propagation_mode(bool& mode, bool& other)
@@ -197,8 +199,8 @@ void ProjectThree::toggle_propagation_mode(bool& mode, bool& other)
     const bool was_on = mode;
     mode = !mode;
     if (was_on || !other) {
-        clear(terrain->occupancy_layer);
-        terrain->occupancy_layer.set_enabled(mode);
+        clear(world.terrain->occupancy_layer);
+        world.terrain->occupancy_layer.set_enabled(mode);
     } else {
         // Switching from the other mode keeps its seeds.
         other = false;
@@ -224,12 +226,12 @@ void ProjectThree::toggle_hide_and_seek()
 {
     hide_and_seek_on = !hide_and_seek_on;
     if (hide_and_seek_on) {
-        clear(terrain->seek_layer);
+        clear(world.terrain->seek_layer);
     }
-    terrain->seek_layer.set_enabled(hide_and_seek_on);
+    world.terrain->seek_layer.set_enabled(hide_and_seek_on);
 }
 
-void ProjectThree::update()
+void ProjectThree::update_world()
 {
     common_update();
     run_analyses();
@@ -240,40 +242,40 @@ void ProjectThree::run_analyses()
     if (tick_interval == 0) {
         return;
     }
-    const unsigned phase = (engine ? engine->get_frame_count() : 0u) % tick_interval;
-    Terrain& map = *terrain;
+    const unsigned phase = static_cast<unsigned>(world.update_count % tick_interval);
+    Terrain& map = *world.terrain;
 
     if (visible_to_agent_on && phase == 0) {
-        compute_cell_visibility(map.cell_visibility_layer, *player);
+        compute_cell_visibility(map, world.events, sight_grids, map.cell_visibility_layer, *player);
     }
     if (search_on) {
         fade(map.agent_vision_layer);
-        run_within_analysis_events([&] { compute_agent_vision(map.agent_vision_layer, *player); });
+        run_within_analysis_events(world.events, [&] { compute_agent_vision(map, sight_grids, map.agent_vision_layer, *player); });
     }
     if (propagation_on && phase == 2 * tick_quarter) {
-        run_within_analysis_events([&] {
+        run_within_analysis_events(world.events, [&] {
             if (!dual_on) {
-                propagate(map.occupancy_layer, decay, growth);
+                propagate(map, map.occupancy_layer, decay, growth);
             }
         });
     }
     if (normalized_on && phase == 2 * tick_quarter) {
-        run_within_analysis_events([&] {
+        run_within_analysis_events(world.events, [&] {
             if (!dual_on) {
-                propagate(map.occupancy_layer, decay, growth);
-                normalize(map.occupancy_layer);
+                propagate(map, map.occupancy_layer, decay, growth);
+                normalize(map, map.occupancy_layer);
             }
         });
     }
     if (hide_and_seek_on) {
         if (phase == 3 * tick_quarter) {
-            propagate(map.seek_layer, decay, growth);
+            propagate(map, map.seek_layer, decay, growth);
         }
         bool spotted = false;
-        run_within_analysis_events([&] { spotted = enemy->think(); });
+        run_within_analysis_events(world.events, [&] { spotted = enemy->think(); });
         if (spotted) {
             for (int step = 0; step < 3; ++step) {
-                propagate(map.seek_layer, decay, growth);
+                propagate(map, map.seek_layer, decay, growth);
             }
         }
     }
@@ -281,12 +283,12 @@ void ProjectThree::run_analyses()
 
 void ProjectThree::on_left_click()
 {
-    const std::optional<CursorPick> pick = pick_open_cell_under_cursor();
+    const std::optional<CursorPick> pick = pick_open_cell_under_cursor(*world.terrain);
     if (!pick) {
         return;
     }
     if (propagation_on || normalized_on) {
-        terrain->occupancy_layer.set_value(pick->cell, 1.0f);
+        world.terrain->occupancy_layer.set_value(pick->cell, 1.0f);
     } else {
         player->request_path(pick->point, true);
     }
@@ -297,12 +299,12 @@ void ProjectThree::on_right_click()
     if (!dual_on) {
         return;
     }
-    const std::optional<CursorPick> pick = pick_open_cell_under_cursor();
+    const std::optional<CursorPick> pick = pick_open_cell_under_cursor(*world.terrain);
     if (!pick) {
         return;
     }
     if (propagation_on || normalized_on) {
-        terrain->occupancy_layer.set_value(pick->cell, -1.0f);
+        world.terrain->occupancy_layer.set_value(pick->cell, -1.0f);
     } else {
         enemy->move_to(pick->point);
     }
@@ -310,7 +312,7 @@ void ProjectThree::on_right_click()
 
 void ProjectThree::move_off_blocked_cell(Agent& agent) const
 {
-    const Terrain& map = *terrain;
+    const Terrain& map = *world.terrain;
     GridPos at = map.world_to_cell_scaled_first(agent.get_position());
     if (map.get_row_count() <= 0 || map.get_column_count() <= 0 || (map.is_on_map(at) && !map.is_blocked(at))) {
         return;
@@ -334,5 +336,16 @@ void ProjectThree::move_off_blocked_cell(Agent& agent) const
     }
     if (map.is_on_map(nearest)) {
         agent.set_position(map.cell_to_world(nearest));
+    }
+}
+
+void ProjectThree::digest_own(StateDigest& digest) const
+{
+    digest.add(decay);
+    digest.add(growth);
+    digest.add(ticks_per_second);
+    for (const bool on : {openness_on, visibility_on, visible_to_agent_on, search_on, propagation_on, normalized_on,
+                          dual_on, hide_and_seek_on}) {
+        digest.add(on);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "analysis/sight_grid_cache.h"
 #include "scaffold/project_scaffold.h"
 #include "world/grid_pos.h"
 
@@ -18,10 +19,10 @@ class EnemyAgent;
 // updates, and its work is spread over phases 0, 2 and 3 quarters of it.
 class ProjectThree final : public ProjectScaffold {
 public:
-    ProjectThree();
+    explicit ProjectThree(std::unique_ptr<World> run);
 
     bool finalize() override;
-    void update() override;
+    void update_world() override;
 
     // The eight toggles of the interface.
     void toggle_openness();
@@ -68,6 +69,7 @@ private:
 
     void build_interface();
     void subscribe_events();
+    void digest_own(StateDigest& digest) const override;
     void bind_inputs();
     // The analyses due in this update, by the tick phase.
     void run_analyses();
@@ -95,4 +97,5 @@ private:
     bool normalized_on = false;
     bool dual_on = false;
     bool hide_and_seek_on = false;
+    SightGridCache sight_grids;
 };

@@ -7,9 +7,8 @@
 
 #include "world/terrain.h"
 
-void propagate(CellLayer<float>& layer, float decay, float growth)
+void propagate(const Terrain& map, CellLayer<float>& layer, float decay, float growth)
 {
-    const Terrain& map = *terrain;
     const int32_t rows = map.get_row_count();
     const int32_t cols = map.get_column_count();
     if (rows <= 0 || cols <= 0) {
@@ -69,9 +68,8 @@ void propagate(CellLayer<float>& layer, float decay, float growth)
     }
 }
 
-void normalize(CellLayer<float>& layer)
+void normalize(const Terrain& map, CellLayer<float>& layer)
 {
-    const Terrain& map = *terrain;
     float largest = 0.0f;
     for (int32_t row = map.get_row_count() - 1; row >= 0; --row) {
         for (int32_t col = 0; col < map.get_column_count(); ++col) {

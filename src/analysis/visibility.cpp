@@ -6,7 +6,7 @@
 
 #include "agents/agent.h"
 #include "analysis/analysis_events.h"
-#include "analysis/current_sight_grid.h"
+#include "analysis/sight_grid_cache.h"
 #include "world/terrain.h"
 
 namespace {
@@ -29,9 +29,9 @@ bool beside_visible(Counts&& counts, Visible&& visible, int32_t row, int32_t col
 
 } // namespace
 
-void compute_total_visibility(CellLayer<float>& layer)
+void compute_total_visibility(const Terrain& map, SightGridCache& sight_grids, CellLayer<float>& layer)
 {
-    const SightGrid& grid = current_sight_grid();
+    const SightGrid& grid = sight_grids.of(map);
     const int32_t rows = grid.get_row_count();
     const int32_t cols = grid.get_column_count();
     std::vector<GridPos> open;
@@ -77,15 +77,15 @@ void compute_total_visibility(CellLayer<float>& layer)
     }
 }
 
-void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
+void compute_cell_visibility(const Terrain& map, EventHub& events, SightGridCache& sight_grids, CellLayer<float>& layer,
+                             const Agent& agent)
 {
-    const Terrain& map = *terrain;
     const GridPos from = map.world_to_cell(agent.get_position());
     if (!map.is_on_map(from)) {
         return;
     }
-    run_within_analysis_events([&] {
-        const SightGrid& grid = current_sight_grid();
+    run_within_analysis_events(events, [&] {
+        const SightGrid& grid = sight_grids.of(map);
         SightFrom sight(grid, from.row, from.col);
         const int32_t rows = grid.get_row_count();
         const int32_t cols = grid.get_column_count();
@@ -117,9 +117,8 @@ void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
     });
 }
 
-bool is_beside_visible_cell(const CellLayer<float>& layer, int32_t row, int32_t col)
+bool is_beside_visible_cell(const Terrain& map, const CellLayer<float>& layer, int32_t row, int32_t col)
 {
-    const Terrain& map = *terrain;
     return beside_visible([&](int32_t r, int32_t c) { return map.is_on_map(r, c) && !map.is_blocked(r, c); },
                           [&](int32_t r, int32_t c) { return layer.get_value(r, c) == 1.0f; }, row, col);
 }

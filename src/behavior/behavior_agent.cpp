@@ -1,11 +1,17 @@
 #include "behavior/behavior_agent.h"
 
 #include <cmath>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
-BehaviorAgent::BehaviorAgent(std::string type_name, uint64_t id)
-    : Agent(std::move(type_name), id), display_name(get_type() + "_" + std::to_string(id))
+#include "behavior/behavior_node.h"
+#include "engine/state_digest.h"
+
+BehaviorAgent::BehaviorAgent(World& world, std::string type_name, uint64_t id)
+    : Agent(world, std::move(type_name), id), display_name(get_type() + "_" + std::to_string(id))
 {
     movement_speed = default_speed;
     blackboard.set_owner_name(display_name);
@@ -38,4 +44,38 @@ bool BehaviorAgent::move_toward(const glm::vec3& target, float dt)
     yaw = std::atan2(movement.x, movement.z);
     transform_dirty = true;
     return step > distance;
+}
+
+void BehaviorAgent::digest(StateDigest& digest) const
+{
+    Agent::digest(digest);
+    digest.add(tree_name);
+    // Iterative: trees may be thousands of levels deep.
+    std::vector<const BehaviorNode*> pending;
+    if (root) {
+        pending.push_back(root.get());
+    }
+    while (!pending.empty()) {
+        const BehaviorNode* node = pending.back();
+        pending.pop_back();
+        digest.add(static_cast<int32_t>(node->get_status()));
+        digest.add(static_cast<int32_t>(node->get_result()));
+        for (const auto& child : node->get_children()) {
+            pending.push_back(child.get());
+        }
+    }
+    for (const auto& [key, value] : blackboard.get_entries()) {
+        digest.add(std::string_view(key->text));
+        std::visit(
+            [&digest](const auto& held) {
+                using T = std::decay_t<decltype(held)>;
+                if constexpr (std::is_same_v<T, Agent*>) {
+                    digest.add(held ? held->get_type() : std::string());
+                    digest.add(held ? held->get_id() : uint64_t(0));
+                } else {
+                    digest.add(held);
+                }
+            },
+            value);
+    }
 }

@@ -17,12 +17,14 @@ public:
     static constexpr float default_speed = 10.0f;
 
     // Speed 10; display name "<type name>_<id>".
-    BehaviorAgent(std::string type_name, uint64_t id);
+    BehaviorAgent(World& world, std::string type_name, uint64_t id);
     ~BehaviorAgent() override;
 
     // Ticks the root; a root that is not RUNNING afterwards is set READY, so
     // a completed tree is entered again in the next update.
     void update(float dt) override;
+    // Adds every node's status and result and the board's values.
+    void digest(StateDigest& digest) const override;
 
     // One straight-line step toward `target`; true once the agent is there.
     bool move_toward(const glm::vec3& target, float dt);

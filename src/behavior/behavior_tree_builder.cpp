@@ -9,7 +9,6 @@
 #include "files/json_helpers.h"
 #include "files/serialization_system.h"
 
-std::unique_ptr<BehaviorTreeBuilder> behavior_tree_builder;
 
 namespace {
 
@@ -46,11 +45,6 @@ TreeNodeRecord::~TreeNodeRecord()
         }
         record.children.clear();
     }
-}
-
-bool BehaviorTreeBuilder::initialize()
-{
-    return initialize(serialization ? serialization->get_trees_path() : std::filesystem::path());
 }
 
 bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)

@@ -53,10 +53,9 @@ public:
     // refused when they are read rather than crash the program when they run.
     static constexpr int32_t max_depth = 4000;
 
-    // Reads the working folders' tree folder. False when it does not hold
+    // Reads the tree folder of the working folders. False when it does not hold
     // exactly ten files or a file cannot be read, names no tree type, or
     // places a node where the tree has no parent for it or deeper than max_depth.
-    bool initialize();
     bool initialize(const std::filesystem::path& folder);
 
     // Parses one file into the description of the tree type it names.
@@ -100,4 +99,3 @@ private:
 std::unique_ptr<BehaviorNode> instantiate_tree(const TreeNodeRecord& root, BehaviorAgent& agent);
 
 // Present only while Project One runs; behavior agents can be created only then.
-extern std::unique_ptr<BehaviorTreeBuilder> behavior_tree_builder;

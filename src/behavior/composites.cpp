@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "behavior/behavior_agent.h"
 #include "engine/random.h"
+#include "world/world.h"
 
 void C_ParallelSequencer::on_update(float dt)
 {
@@ -44,7 +46,7 @@ void C_RandomSelector::choose_child()
     }
     const auto last = static_cast<int32_t>(children.size() - 1);
     do {
-        chosen = static_cast<size_t>(random_int(0, last));
+        chosen = static_cast<size_t>(random_int(agent->get_world().random, 0, last));
     } while (children[chosen]->get_status() != READY);
 }
 

@@ -1,10 +1,12 @@
 #include "behavior/decorators.h"
 
+#include "behavior/behavior_agent.h"
 #include "engine/random.h"
+#include "world/world.h"
 
 void D_Delay::on_enter()
 {
-    remaining = random_float(1.0f, 2.0f);
+    remaining = random_float(agent->get_world().random, 1.0f, 2.0f);
     BehaviorNode::on_enter();
 }
 

@@ -3,6 +3,7 @@
 #include "agents/agent_system.h"
 #include "behavior/behavior_agent.h"
 #include "behavior/scenario_rules.h"
+#include "world/world.h"
 
 void D_FlameSetup::on_enter()
 {
@@ -33,7 +34,7 @@ void D_FlameSetup::on_update(float dt)
 
 void L_GetCurrentFlameCount::on_update(float)
 {
-    agent->get_blackboard().set_value(board_keys::current_flame_count, count_agents_of_type(scenario::flame_type));
+    agent->get_blackboard().set_value(board_keys::current_flame_count, count_agents_of_type(agent->get_world(), scenario::flame_type));
     complete(SUCCESS);
 }
 
@@ -55,7 +56,7 @@ void L_SetFlameSparkSpawnCount::on_update(float)
 
 void L_SpawnNewFlameSpark::on_update(float)
 {
-    const bool spawned = spawn_behavior_agent(scenario::flame_type, TreeType::Flame, scenario::flame_min_distance,
+    const bool spawned = spawn_behavior_agent(agent->get_world(), scenario::flame_type, TreeType::Flame, scenario::flame_min_distance,
                                               scenario::flame_spawn_color);
     complete(spawned ? SUCCESS : FAILURE);
 }

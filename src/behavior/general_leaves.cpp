@@ -6,8 +6,10 @@
 #include "behavior/behavior_agent.h"
 #include "engine/input.h"
 #include "engine/keys.h"
+#include "engine/process_context.h"
 #include "engine/random.h"
 #include "rendering/renderer.h"
+#include "world/world.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ void start(BehaviorNode& node)
 
 void L_Idle::on_enter()
 {
-    remaining = random_float(1.0f, 2.0f);
+    remaining = random_float(agent->get_world().random, 1.0f, 2.0f);
     start(*this);
 }
 
@@ -37,6 +39,8 @@ void L_Idle::on_update(float dt)
 
 void L_CheckMouseClick::on_update(float)
 {
+    const InputSystem& input = context().input;
+    const Renderer* renderer = context().renderer.get();
     if (!input.is_button_down(MOUSE_LEFT) || !renderer) {
         complete(FAILURE);
         return;
@@ -59,7 +63,7 @@ void L_MoveToFurthestAgent::on_enter()
 {
     float best = 1.1754944e-38f;
     const Agent* candidate = nullptr;
-    if (agents) {
+    if (const AgentSystem* agents = agent->get_world().agents.get()) {
         for (const auto& other : agents->get_all_agents()) {
             if (other.get() == agent) {
                 continue;
@@ -87,8 +91,8 @@ void L_MoveToMouseClick::on_enter()
 
 void L_MoveToRandomPosition::on_enter()
 {
-    const float z = random_float(0.0f, 100.0f);
-    const float x = random_float(0.0f, 100.0f);
+    const float z = random_float(agent->get_world().random, 0.0f, 100.0f);
+    const float x = random_float(agent->get_world().random, 0.0f, 100.0f);
     target = glm::vec3(x, 0.0f, z);
     start(*this);
 }

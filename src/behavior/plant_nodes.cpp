@@ -3,6 +3,7 @@
 #include "agents/agent_system.h"
 #include "behavior/behavior_agent.h"
 #include "behavior/scenario_rules.h"
+#include "world/world.h"
 
 void D_PlantSetup::on_enter()
 {
@@ -31,7 +32,7 @@ void D_PlantSetup::on_update(float dt)
     float t = board.get_value<float>(board_keys::seconds_until_dehydration) - dt;
     const bool dried_out = !(t > 0.0f);
     if (dried_out) {
-        if (agents) {
+        if (AgentSystem* agents = agent->get_world().agents.get()) {
             agents->destroy_agent(agent);
         }
         t = 0.0f;
@@ -47,7 +48,7 @@ void D_PlantSetup::on_update(float dt)
 
 void L_GetCurrentPlantCount::on_update(float)
 {
-    agent->get_blackboard().set_value(board_keys::current_flame_count, count_agents_of_type(scenario::plant_type));
+    agent->get_blackboard().set_value(board_keys::current_flame_count, count_agents_of_type(agent->get_world(), scenario::plant_type));
     complete(SUCCESS);
 }
 
@@ -69,7 +70,7 @@ void L_SetPlantSproutSpawnCount::on_update(float)
 
 void L_SpawnNewPlantSprout::on_update(float)
 {
-    const bool spawned = spawn_behavior_agent(scenario::plant_type, TreeType::Plant, scenario::plant_min_distance,
+    const bool spawned = spawn_behavior_agent(agent->get_world(), scenario::plant_type, TreeType::Plant, scenario::plant_min_distance,
                                               scenario::plant_spawn_color);
     complete(spawned ? SUCCESS : FAILURE);
 }

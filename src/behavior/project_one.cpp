@@ -1,5 +1,7 @@
 #include "behavior/project_one.h"
 
+#include <chrono>
+#include <map>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -10,6 +12,7 @@
 #include "behavior/create_behavior_agent.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
 
@@ -40,35 +43,54 @@ constexpr float camera_pitch = 0.87266457f; // 50 degrees
 
 } // namespace
 
-ProjectOne::ProjectOne() : ProjectScaffold("Project One", false)
+ProjectOne::ProjectOne(std::unique_ptr<World> run) : ProjectScaffold("Project One", false, std::move(run))
 {
 }
 
 void ProjectOne::create_own_systems()
 {
-    behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
+    world.behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
 }
 
 bool ProjectOne::initialize_own_systems()
 {
-    return behavior_tree_builder->initialize();
+    if (!world.behavior_tree_builder->initialize(world.folders.get_trees_path())) {
+        return false;
+    }
+    tree_reloader.watch(world.folders.get_trees_path());
+    return true;
+}
+
+void ProjectOne::update_own()
+{
+    const std::map<std::string, std::string> problems_before = tree_reloader.get_problems();
+    const TreeReloader::Result result = tree_reloader.poll(std::chrono::steady_clock::now());
+    tree_rereads += result.reread.empty() ? 0 : 1;
+    for (const std::string& file : result.reread) {
+        log_line("Inspector: re-read " + file + ", " + std::to_string(result.rebuilt) + " running trees rebuilt");
+    }
+    for (const auto& [file, problem] : tree_reloader.get_problems()) {
+        if (problems_before.count(file) == 0 || problems_before.at(file) != problem) {
+            log_line("Inspector: " + problem + "; the tree read before keeps running");
+        }
+    }
 }
 
 void ProjectOne::release_own_systems()
 {
     log_line("    Shutting Down Behavior Tree Builder...");
-    behavior_tree_builder.reset();
+    world.behavior_tree_builder.reset();
 }
 
 bool ProjectOne::finalize()
 {
-    ui->create_banner_text_field("Project One");
-    ui->create_value_text_field("FPS:", [] { return engine ? engine->get_fps_text() : std::string(); });
+    world.ui->create_banner_text_field("Project One");
+    world.ui->create_value_text_field("FPS:", [] { return context().engine ? context().engine->get_fps_text() : std::string(); });
 
     bind_switch_keys(Project::PROJECT_ONE);
 
     for (const StartAgent& start : start_agents) {
-        BehaviorAgent* agent = create_behavior_agent(*agents, start.type_name, start.tree);
+        BehaviorAgent* agent = create_behavior_agent(*world.agents, start.type_name, start.tree);
         if (!agent) {
             continue;
         }
@@ -82,9 +104,9 @@ bool ProjectOne::finalize()
         agent->set_movement_speed(start.speed);
     }
 
-    terrain->change_map(0);
+    world.terrain->change_map(0);
 
-    CameraAgent* camera = agents->get_camera();
+    CameraAgent* camera = world.agents->get_camera();
     camera->set_position(camera_position);
     camera->set_pitch(camera_pitch);
     camera->mark_transform_dirty();

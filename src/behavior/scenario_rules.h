@@ -26,18 +26,20 @@ inline constexpr float spawned_speed = 100.0f;
 inline constexpr glm::vec3 water_color{0.9f, 0.98f, 1.0f};
 } // namespace scenario
 
+struct World;
+
 // The other agent's board and tree, or null for agents of other kinds.
 BehaviorAgent* as_behavior_agent(Agent* agent);
 
 // Whether `agent` is still in the agent system's list. Only then may a
 // reference kept from an earlier update be followed.
-bool is_listed(const Agent* agent);
+bool is_listed(const World& world, const Agent* agent);
 
 // The number of listed agents with the given type name.
-int32_t count_agents_of_type(std::string_view type_name);
+int32_t count_agents_of_type(const World& world, std::string_view type_name);
 
 // Draws a candidate point in the spawn area (z first, then x); when no agent
 // is closer than `min_distance`, creates a behavior agent of `type_name`
 // running `tree` there, with `color` and the spawned speed. False when the
 // point was too close.
-bool spawn_behavior_agent(std::string_view type_name, TreeType tree, float min_distance, const glm::vec3& color);
+bool spawn_behavior_agent(World& world, std::string_view type_name, TreeType tree, float min_distance, const glm::vec3& color);

@@ -7,6 +7,7 @@
 #include "agents/agent_system.h"
 #include "behavior/behavior_agent.h"
 #include "behavior/scenario_rules.h"
+#include "world/world.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ void start(BehaviorNode& node)
 // The behavior agent of `type_name` whose float under `key` is smallest
 // (the earlier on ties) among those accepted by `eligible`.
 template <class Eligible>
-Agent* agent_with_least(std::string_view type_name, const BlackboardKey& key, Eligible eligible)
+Agent* agent_with_least(const World& world, std::string_view type_name, const BlackboardKey& key, Eligible eligible)
 {
+    const AgentSystem* agents = world.agents.get();
     if (!agents) {
         return nullptr;
     }
@@ -75,7 +77,7 @@ void L_SetTargetWaterSource::on_update(float)
 
 void L_SetTargetPlant::on_update(float)
 {
-    Agent* plant = agent_with_least(scenario::plant_type, board_keys::seconds_until_dehydration,
+    Agent* plant = agent_with_least(agent->get_world(), scenario::plant_type, board_keys::seconds_until_dehydration,
                                     [](float) { return true; });
     if (!plant) {
         complete(FAILURE);
@@ -87,7 +89,7 @@ void L_SetTargetPlant::on_update(float)
 
 void L_SetTargetFlame::on_update(float)
 {
-    Agent* flame = agent_with_least(scenario::flame_type, board_keys::seconds_until_full_flame_size,
+    Agent* flame = agent_with_least(agent->get_world(), scenario::flame_type, board_keys::seconds_until_full_flame_size,
                                     [](float seconds) { return seconds > 0.0f; });
     if (!flame) {
         complete(FAILURE);
@@ -105,7 +107,7 @@ void L_MoveToTargetWhileExists::on_enter()
 
 void L_MoveToTargetWhileExists::on_update(float dt)
 {
-    if (!is_listed(target)) {
+    if (!is_listed(agent->get_world(), target)) {
         complete(FAILURE);
         return;
     }
@@ -130,8 +132,8 @@ void L_PutOutTargetFlame::on_enter()
 
 void L_PutOutTargetFlame::on_update(float)
 {
-    if (is_listed(target) && target->get_type() == scenario::flame_type) {
-        agents->destroy_agent(target);
+    if (is_listed(agent->get_world(), target) && target->get_type() == scenario::flame_type) {
+        agent->get_world().agents->destroy_agent(target);
         complete(SUCCESS);
     } else {
         complete(FAILURE);
@@ -146,7 +148,7 @@ void L_WaterTargetPlant::on_enter()
 
 void L_WaterTargetPlant::on_update(float)
 {
-    BehaviorAgent* plant = is_listed(target) ? as_behavior_agent(target) : nullptr;
+    BehaviorAgent* plant = is_listed(agent->get_world(), target) ? as_behavior_agent(target) : nullptr;
     if (plant && plant->get_type() == scenario::plant_type) {
         plant->get_blackboard().set_value(board_keys::seconds_until_dehydration, scenario::plant_water_seconds);
         complete(SUCCESS);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/process_context.h"
+
 uint64_t SteadyCounter::frequency() const
 {
     return 1'000'000'000ull;
@@ -13,19 +15,11 @@ uint64_t SteadyCounter::now() const
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(t).count());
 }
 
-namespace {
-SteadyCounter steady;
-Counter* current = &steady;
-}
-
 Counter& system_counter()
 {
-    return *current;
-}
-
-void set_system_counter(Counter* counter)
-{
-    current = counter ? counter : &steady;
+    static SteadyCounter steady; // stateless: it only reads the clock
+    ProcessContext* process = find_context();
+    return process && process->counter ? *process->counter : steady;
 }
 
 int64_t monotonic_nanoseconds()

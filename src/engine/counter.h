@@ -32,10 +32,9 @@ private:
     uint64_t value;
 };
 
-// The counter every clock reading in the process goes through.
+// The counter every clock reading in the process goes through: the current
+// context's when it has one (tests drive their own), else the steady clock.
 Counter& system_counter();
-// Replaces the process counter (tests); nullptr restores the steady clock.
-void set_system_counter(Counter* counter);
 
 // Nanoseconds from the process counter, without overflowing for large counts.
 int64_t monotonic_nanoseconds();

@@ -3,13 +3,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "rendering/renderer.h"
-
-float delta_time = 0.0f;
-std::unique_ptr<Engine> engine;
 
 Engine::Engine(const Counter& counter)
     : timer(counter)
@@ -21,15 +18,15 @@ void Engine::tick()
     if (running) {
         // The time keys are read before the plan, since the project that
         // would dispatch them does not update while paused.
-        input.dispatch_control_keys();
+        context().input.dispatch_control_keys();
         const TimeControl::Plan plan = time_control.take_plan();
         timer.tick([this] {
-            delta_time = static_cast<float>(static_cast<double>(timer.get_elapsed_ticks()) * 1e-7);
+            last_delta_time = static_cast<float>(static_cast<double>(timer.get_elapsed_ticks()) * 1e-7);
             if (pre_update) {
                 pre_update();
             }
-            if (current_project) {
-                current_project->update();
+            if (project) {
+                project->update(last_delta_time);
             }
         }, plan.updates, plan.divisor);
         if (plan.updates == 0 && idle_tick) {
@@ -37,11 +34,12 @@ void Engine::tick()
         }
     }
 
+    Renderer* renderer = context().renderer.get();
     if (renderer) {
         renderer->set_status_line(time_control.status_text());
     }
     if (timer.get_frame_count() != 0 && rendering && renderer) {
-        renderer->render(frame_scene && current_project ? frame_scene : current_project.get());
+        renderer->render(frame_scene && project ? frame_scene : project.get());
     }
 
     if (switch_requested) {
@@ -77,7 +75,7 @@ void Engine::suspend()
 {
     running = false;
     rendering = false;
-    input.release_all();
+    context().input.release_all();
 }
 
 void Engine::resume()
@@ -87,15 +85,23 @@ void Engine::resume()
     running = true;
 }
 
+void Engine::end_project()
+{
+    if (project) {
+        project->shutdown();
+        project.reset();
+    }
+}
+
 bool Engine::allocate_project()
 {
-    current_project.reset();
+    project.reset();
     try {
         if (!project_factory) {
             throw std::runtime_error("no scene is available for this project type");
         }
-        current_project = project_factory(project_type);
-        if (!current_project) {
+        project = project_factory(project_type);
+        if (!project) {
             throw std::runtime_error("no scene is available for this project type");
         }
     } catch (const std::exception& error) {
@@ -108,33 +114,30 @@ bool Engine::allocate_project()
 bool Engine::switch_project()
 {
     switch_requested = false;
-    if (current_project) {
-        current_project->shutdown();
-        current_project.reset();
-    }
+    end_project();
     if (!allocate_project()) {
         return false;
     }
-    input.reset();
-    event_hub.clear_subscriptions();
-    return current_project->initialize() && current_project->finalize();
+    context().input.reset();
+    return project->initialize() && project->finalize();
 }
 
 void install_time_and_view_keys()
 {
     const auto on_time_control = [](void (TimeControl::*change)()) {
         return [change] {
-            if (engine) {
+            if (Engine* engine = context().engine.get()) {
                 (engine->get_time_control().*change)();
             }
         };
     };
+    InputSystem& input = context().input;
     input.set_control_key(KEY_P, on_time_control(&TimeControl::toggle_pause));
     input.set_control_key(KEY_PERIOD, on_time_control(&TimeControl::request_step));
     input.set_control_key(KEY_LEFT_BRACKET, on_time_control(&TimeControl::slower));
     input.set_control_key(KEY_RIGHT_BRACKET, on_time_control(&TimeControl::faster));
     input.set_control_key(KEY_HOME, [] {
-        if (renderer) {
+        if (Renderer* renderer = context().renderer.get()) {
             renderer->get_view_adjustment().reset();
         }
     });

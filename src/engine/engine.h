@@ -10,9 +10,6 @@
 #include "engine/step_timer.h"
 #include "engine/time_control.h"
 
-// Length of the update being performed, in seconds; written only by Engine::tick.
-extern float delta_time;
-
 class Engine {
 public:
     using ProjectFactory = std::function<std::unique_ptr<Project>(Project::Type)>;
@@ -42,6 +39,10 @@ public:
 
     // Creates the project of the recorded type and installs it as current.
     bool allocate_project();
+    // The running project; null before one is allocated and after end_project().
+    Project* get_project() const { return project.get(); }
+    // Shuts the running project down and destroys it (and its world).
+    void end_project();
     // The switch sequence run at the end of a tick; false when it failed.
     bool switch_project();
 
@@ -50,6 +51,8 @@ public:
     bool is_stopped_on_error() const { return stopped_on_error; }
     void set_stopped_on_error() { stopped_on_error = true; }
     const StepTimer& get_timer() const { return timer; }
+    // Length of the update being performed (or the last one), in seconds.
+    float get_delta_time() const { return last_delta_time; }
 
     // Where projects come from; the program installs the scenes it has.
     void set_project_factory(ProjectFactory factory) { project_factory = std::move(factory); }
@@ -86,10 +89,10 @@ private:
     DrawnScene* frame_scene = nullptr;
     std::function<void()> idle_tick;
     TimeControl time_control;
+    std::unique_ptr<Project> project;
+    float last_delta_time = 0.0f;
 };
 
 // Binds the time and view keys (P, period, brackets, Home) as control keys of
 // the input system: they work while paused and survive project switches.
 void install_time_and_view_keys();
-
-extern std::unique_ptr<Engine> engine;

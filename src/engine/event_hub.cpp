@@ -2,19 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-// Subscribers held in other globals may outlive the process-wide hub at exit.
-bool hub_destroyed = false;
-} // namespace
-
-EventHub event_hub;
-
-EventHub::~EventHub()
-{
-    if (this == &event_hub) {
-        hub_destroyed = true;
-    }
-}
+EventHub::~EventHub() = default;
 
 ScopedSubscription& ScopedSubscription::operator=(ScopedSubscription&& other) noexcept
 {
@@ -30,7 +18,7 @@ ScopedSubscription& ScopedSubscription::operator=(ScopedSubscription&& other) no
 
 void ScopedSubscription::end()
 {
-    if (hub && !(hub == &event_hub && hub_destroyed)) {
+    if (hub) {
         hub->unsubscribe(event, id);
     }
     hub = nullptr;

@@ -44,7 +44,7 @@ private:
     uint64_t id = 0;
 };
 
-// Project-scoped notification lists; every list is emptied on a project switch.
+// A world's notification lists; each run of a project has its own.
 // A callback may subscribe or end subscriptions while an event is published:
 // it runs the callbacks that were there when publishing began, minus any
 // ended meanwhile.
@@ -75,5 +75,3 @@ private:
     uint64_t next_id = 1;
     int publishing = 0;
 };
-
-extern EventHub event_hub;

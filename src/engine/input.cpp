@@ -7,8 +7,6 @@
 #include "engine/log.h"
 #include "rendering/renderer.h"
 
-InputSystem input;
-
 void InputSystem::on_key_message(int key, bool down)
 {
     if (key < 0 || key >= KEY_COUNT) {

@@ -107,8 +107,6 @@ private:
     bool logging = false;
 };
 
-extern InputSystem input;
-
 // Turns a cursor position into a point on the ground plane, using the client
 // size and the view-projection of the last frame.
 GroundHit cursor_to_ground(CursorPosition cursor, int client_width, int client_height,

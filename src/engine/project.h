@@ -4,6 +4,8 @@
 
 #include "rendering/drawn_scene.h"
 
+class StateDigest;
+
 // One scenario: creates its world systems, builds agents, interface and
 // bindings, advances them once per update and tears them down again. The
 // frame calls the drawing operations, which every project shares through the
@@ -20,8 +22,11 @@ public:
     virtual bool initialize() = 0;
     virtual bool finalize() = 0;
     virtual void shutdown() = 0;
-    virtual void update() = 0;
+    // One update of `dt` seconds.
+    virtual void update(float dt) = 0;
+    // The window's client area changed size.
+    virtual void on_window_resize(int width, int height) = 0;
+    // Adds everything the run shows and decides now to a digest: two runs
+    // that agree at every update went the same way.
+    virtual void digest(StateDigest& digest) const = 0;
 };
-
-// The project currently installed by the engine.
-extern std::unique_ptr<Project> current_project;

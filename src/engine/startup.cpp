@@ -8,6 +8,7 @@
 
 #include "engine/input.h"
 #include "engine/main_loop.h"
+#include "engine/process_context.h"
 #include "engine/random.h"
 #include "rendering/renderer.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 int fail_start_up(StartupSteps& steps)
 {
-    if (engine) {
+    if (Engine* engine = context().engine.get()) {
         engine->set_stopped_on_error();
     }
     std::fflush(stdout);
@@ -55,11 +56,13 @@ std::optional<int> start_program(StartupSteps& steps)
         return 1;
     }
 
-    engine = std::make_unique<Engine>(steps.counter ? *steps.counter : system_counter());
+    ProcessContext& process = context();
+    process.engine = std::make_unique<Engine>(steps.counter ? *steps.counter : system_counter());
+    Engine* engine = process.engine.get();
     install_time_and_view_keys();
-    seed_random_generator();
+    process.random.seed(random_seed());
 
-    renderer = steps.create_renderer ? steps.create_renderer() : nullptr;
+    process.renderer = steps.create_renderer ? steps.create_renderer() : nullptr;
     engine->set_project_factory(steps.project_factory);
     engine->set_project_check(steps.project_check);
     engine->set_switch_keys(steps.switch_keys);
@@ -83,7 +86,7 @@ std::optional<int> start_program(StartupSteps& steps)
     if (!engine->allocate_project()) {
         return fail_start_up(steps);
     }
-    if (!current_project->initialize() || !current_project->finalize()) {
+    if (!engine->get_project()->initialize() || !engine->get_project()->finalize()) {
         return fail_start_up(steps);
     }
     return std::nullopt;
@@ -91,11 +94,10 @@ std::optional<int> start_program(StartupSteps& steps)
 
 void stop_program()
 {
-    if (current_project) {
-        current_project->shutdown();
-        current_project.reset();
+    if (Engine* engine = context().engine.get()) {
+        engine->end_project();
     }
-    renderer.reset();
+    context().renderer.reset();
 }
 
 int run_program(StartupSteps& steps)
@@ -109,10 +111,11 @@ int run_program(StartupSteps& steps)
         steps.pump = given_pump;
         return *exit_code;
     }
-    const int exit_code = run_main_loop(*engine, *steps.pump);
+    Engine& engine = *context().engine;
+    const int exit_code = run_main_loop(engine, *steps.pump);
     steps.pump = given_pump;
     stop_program();
-    if (engine->is_stopped_on_error() && steps.wait_for_key) {
+    if (engine.is_stopped_on_error() && steps.wait_for_key) {
         steps.wait_for_key();
     }
     return exit_code;

@@ -25,8 +25,3 @@ private:
     std::string text;
     std::string unit = " \u00b5s";
 };
-
-// The three process-wide trackers of the scenes.
-extern TimeTracker final_pathing_time;
-extern TimeTracker analysis_time;
-extern TimeTracker pathing_time;

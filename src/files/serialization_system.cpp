@@ -11,7 +11,6 @@
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<SerializationSystem> serialization;
 
 namespace {
 

@@ -35,6 +35,3 @@ private:
     std::filesystem::path trees;
     bool file_system_error = false;
 };
-
-// Created by the program at start-up; lives until exit.
-extern std::unique_ptr<SerializationSystem> serialization;

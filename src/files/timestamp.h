@@ -4,7 +4,9 @@
 
 // Output names get a time stamp and a repeat counter so that names made within
 // the same second stay unique. The two kinds of name keep separate counters:
-// WIDE for screenshot names, NARROW for every other output file.
+// WIDE for screenshot names, NARROW for every other output file. The counters
+// are the process's own (namespace scope): names must not repeat whichever
+// run writes them.
 enum class NameKind { NARROW, WIDE };
 
 // Appends "YYYY-MM-DD-HH-MM-SS_n" to a stream that already holds the name's

@@ -1,32 +1,12 @@
 #include "inspector/inspector.h"
 
-#include <limits>
-
-#include <glm/geometric.hpp>
-
-#include "agents/agent_system.h"
-#include "analysis/project_three.h"
-#include "behavior/behavior_agent.h"
-#include "behavior/project_one.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "engine/log.h"
-#include "files/serialization_system.h"
-#include "behavior/behavior_tree_builder.h"
-#include "inspector/layer_readout.h"
-#include "inspector/search_readout.h"
-#include "inspector/tree_outline.h"
-#include "music/music_generator.h"
-#include "music/music_inputs.h"
-#include "pathfinding/astar_pather.h"
-#include "planning/htn_planner.h"
-#include "planning/narration.h"
-#include "planning/project_final.h"
-#include "project_two/project_two.h"
+#include "engine/process_context.h"
+#include "project_table/project_table.h"
 #include "rendering/renderer.h"
-#include "scaffold/cursor_pick.h"
-#include "world/terrain.h"
 
 namespace {
 
@@ -44,22 +24,27 @@ std::string summary_of(const Inspection& view)
     return line;
 }
 
+
+Project* running_project()
+{
+    Engine* engine = context().engine.get();
+    return engine ? engine->get_project() : nullptr;
+}
+
 } // namespace
 
 void Inspector::install(Engine& frame_engine)
 {
-    input.set_interceptor([this](bool keyboard, int index, bool press, bool over_interface) {
+    context().input.set_interceptor([this](bool keyboard, int index, bool press, bool over_interface) {
         return on_input(keyboard, index, press, over_interface);
     });
     frame_engine.set_frame_scene(this);
-    set_narration_listener([this](std::string_view line) { narration.add(line); });
 }
 
 void Inspector::uninstall(Engine& frame_engine)
 {
-    input.set_interceptor(nullptr);
+    context().input.set_interceptor(nullptr);
     frame_engine.set_frame_scene(nullptr);
-    set_narration_listener(nullptr);
 }
 
 void Inspector::toggle()
@@ -90,6 +75,8 @@ bool Inspector::on_input(bool keyboard, int index, bool press, bool over_interfa
     if (!visible) {
         return false;
     }
+    const InputSystem& input = context().input;
+    const Renderer* renderer = context().renderer.get();
     const CursorPosition cursor = input.get_cursor_position();
     const bool on_panel = renderer && cursor.x >= panel_left(renderer->client_width());
     if (over_interface && !on_panel) {
@@ -105,165 +92,100 @@ bool Inspector::on_input(bool keyboard, int index, bool press, bool over_interfa
     return true;
 }
 
-std::optional<GridPos> Inspector::cell_under_cursor() const
+std::optional<glm::vec3> Inspector::point_under_cursor() const
 {
-    // The cell a click there gives the project, so that the read-out is of the cell the project uses.
-    const std::optional<CursorPick> pick = pick_cell_under_cursor();
-    return pick ? std::optional<GridPos>(pick->cell) : std::nullopt;
+    const Renderer* renderer = context().renderer.get();
+    if (!renderer) {
+        return std::nullopt;
+    }
+    const GroundHit hit = cursor_to_ground(context().input.get_cursor_position(), *renderer);
+    return hit.hit ? std::optional<glm::vec3>(hit.point) : std::nullopt;
+}
+
+void Inspector::follow_project()
+{
+    const Engine* engine = context().engine.get();
+    const int running = engine ? engine->get_project_type() : -1;
+    if (running != project_type) {
+        project_type = running;
+        selection = InspectSelection();
+    }
 }
 
 void Inspector::select_under_cursor()
 {
-    project_type = engine ? engine->get_project_type() : -1;
-    clicked_cell = cell_under_cursor();
-    agent.reset();
-    if (!renderer || !agents) {
-        return;
-    }
-    const GroundHit hit = cursor_to_ground(input.get_cursor_position(), *renderer);
-    if (!hit.hit) {
-        return;
-    }
-    float best = std::numeric_limits<float>::max();
-    for (const auto& candidate : agents->get_all_agents()) {
-        const auto* behaving = dynamic_cast<const BehaviorAgent*>(candidate.get());
-        if (!behaving) {
-            continue;
-        }
-        glm::vec3 offset = behaving->get_position() - hit.point;
-        offset.y = 0.0f;
-        const float distance = glm::length(offset);
-        if (distance < best) {
-            best = distance;
-            agent = AgentRef{behaving->get_type(), behaving->get_id()};
-        }
-    }
-}
-
-BehaviorAgent* Inspector::selected_agent() const
-{
-    if (!agent || !agents) {
-        return nullptr;
-    }
-    for (const auto& candidate : agents->get_agents_of_type(agent->type)) {
-        if (candidate->get_id() == agent->id) {
-            return dynamic_cast<BehaviorAgent*>(candidate);
-        }
-    }
-    return nullptr;
-}
-
-std::optional<GridPos> Inspector::inspected_cell() const
-{
-    const bool same_project = engine && engine->get_project_type() == project_type;
-    if (clicked_cell && same_project) {
-        return clicked_cell;
-    }
-    return cell_under_cursor();
+    follow_project();
+    selection.clicked = point_under_cursor();
+    selection.click_unread = true;
+    selection.agent.reset();
 }
 
 Inspection Inspector::build()
 {
-    Project* project = current_project.get();
-    if (dynamic_cast<ProjectOne*>(project)) {
-        const bool same_project = engine && engine->get_project_type() == project_type;
-        return inspect_behavior_agent(same_project ? selected_agent() : nullptr, tree_reloader.get_problems());
+    Project* project = running_project();
+    const ProjectEntry* entry = project ? find_project(context().engine->get_project_type()) : nullptr;
+    if (!entry || !entry->inspect) {
+        return {"Inspector", {{"", {{.text = "Nothing to inspect here."}}}}};
     }
-    if (dynamic_cast<ProjectTwo*>(project) && pather) {
-        const std::optional<GridPos> cell = inspected_cell();
-        return inspect_search(cell ? std::optional<SearchReadout>(read_search(*pather, *cell)) : std::nullopt);
-    }
-    if (auto* three = dynamic_cast<ProjectThree*>(project); three && terrain) {
-        return inspect_layers(*terrain, inspected_cell(), read_sightings(*three));
-    }
-    if (dynamic_cast<ProjectFinal*>(project)) {
-        track_plan();
-        return inspect_plan(GetHTNPlanner(), plan_tracker, narration, GetMusicInputs(), music_generator.get());
-    }
-    return {"Inspector", {{"", {{.text = "Nothing to inspect here."}}}}};
-}
-
-void Inspector::track_plan()
-{
-    if (const HTNPlanner* planner = FindHTNPlanner(); planner && dynamic_cast<ProjectFinal*>(current_project.get())) {
-        plan_tracker.observe(planner->GetPlan(), planner->GetPlanText());
-    }
-}
-
-void Inspector::watch_tree_files()
-{
-    if (!dynamic_cast<ProjectOne*>(current_project.get()) || !behavior_tree_builder) {
-        return;
-    }
-    if (watched_builder != behavior_tree_builder.get()) {
-        watched_builder = behavior_tree_builder.get();
-        tree_reloader.watch(serialization ? serialization->get_trees_path() : std::filesystem::path());
-    }
-    const std::map<std::string, std::string> problems_before = tree_reloader.get_problems();
-    const TreeReloader::Result result = tree_reloader.poll(std::chrono::steady_clock::now());
-    for (const std::string& file : result.reread) {
-        log_line("Inspector: re-read " + file + ", " + std::to_string(result.rebuilt) + " running trees rebuilt");
-    }
-    if (!result.reread.empty() && input.is_logging()) {
-        log_line("Inspector: " + summary_of(build()));
-    }
-    for (const auto& [file, problem] : tree_reloader.get_problems()) {
-        if (problems_before.count(file) == 0 || problems_before.at(file) != problem) {
-            log_line("Inspector: " + problem + "; the tree read before keeps running");
-        }
-    }
+    follow_project();
+    selection.hovered = point_under_cursor();
+    return entry->inspect(*project, selection);
 }
 
 void Inspector::draw_meshes()
 {
-    if (visible) {
-        watch_tree_files();
-    }
-    // Every frame, shown or not, so that the steps taken while the panel was hidden are known.
-    track_plan();
-    if (current_project) {
-        current_project->draw_meshes();
+    if (Project* project = running_project()) {
+        project->draw_meshes();
     }
 }
 
 void Inspector::draw_sprites()
 {
-    if (current_project) {
-        current_project->draw_sprites();
+    if (Project* project = running_project()) {
+        project->draw_sprites();
     }
 }
 
 void Inspector::draw_text()
 {
-    if (current_project) {
-        current_project->draw_text();
+    if (Project* project = running_project()) {
+        project->draw_text();
     }
 }
 
 void Inspector::draw_debug()
 {
-    if (current_project) {
-        current_project->draw_debug();
+    if (Project* project = running_project()) {
+        project->draw_debug();
     }
 }
 
 std::optional<glm::mat4> Inspector::camera_view() const
 {
-    return current_project ? current_project->camera_view() : std::nullopt;
+    Project* project = running_project();
+    return project ? project->camera_view() : std::nullopt;
 }
 
 void Inspector::draw_overlay_sprites()
 {
+    Renderer* renderer = context().renderer.get();
     if (!renderer) {
         return;
     }
-    layout = layout_panel(build(), renderer->client_width(), renderer->client_height());
+    const Inspection view = build();
+    if (selection.announce) {
+        selection.announce = false;
+        if (context().input.is_logging()) {
+            log_line("Inspector: " + summary_of(view));
+        }
+    }
+    layout = layout_panel(view, renderer->client_width(), renderer->client_height());
     draw_panel_sprites(layout, *renderer);
 }
 
 void Inspector::draw_overlay_text()
 {
-    if (renderer) {
+    if (Renderer* renderer = context().renderer.get()) {
         draw_panel_text(layout, *renderer);
     }
 }

@@ -3,14 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "inspector/inspection.h"
 #include "inspector/panel_layout.h"
-#include "inspector/plan_readout.h"
-#include "inspector/tree_reloader.h"
 #include "rendering/drawn_scene.h"
-#include "world/grid_pos.h"
+#include "scaffold/inspection.h"
 
-class BehaviorAgent;
 class Engine;
 
 // The inspector: `I` shows or hides a panel over the right side of the scene,
@@ -18,13 +14,14 @@ class Engine;
 // what it reads out and do not reach the project: an agent in Project One,
 // a cell in Projects Two and Three (before any click, the cell under the
 // cursor); clicks on the interface outside the panel still reach it. Hidden,
-// it changes nothing of a project's drawing or input.
+// it changes nothing of a project's drawing or input. What it shows of a
+// project is the project's own read-out, found in the project table.
 //
 // As the frame's scene it draws the running project and then the panel.
 class Inspector final : public DrawnScene {
 public:
-    // Takes keys and clicks ahead of the bindings, becomes the engine's frame
-    // scene and listens to the narration. Undone by uninstall().
+    // Takes keys and clicks ahead of the bindings and becomes the engine's
+    // frame scene. Undone by uninstall().
     void install(Engine& frame_engine);
     void uninstall(Engine& frame_engine);
 
@@ -50,31 +47,15 @@ public:
     void draw_overlay_sprites() override;
     void draw_overlay_text() override;
 
-    const NarrationLog& get_narration() const { return narration; }
-    // Project One's tree files, watched while the panel shows there.
-    TreeReloader& get_tree_reloader() { return tree_reloader; }
-    // While the panel shows in Project One: follows a new run of the project
-    // and, once a second, re-reads saved tree files.
-    void watch_tree_files();
-
 private:
-    struct AgentRef {
-        std::string type;
-        uint64_t id = 0;
-    };
-    BehaviorAgent* selected_agent() const;
-    std::optional<GridPos> inspected_cell() const;
-    std::optional<GridPos> cell_under_cursor() const;
-    void track_plan();
+    // The ground point under the cursor, as the last frame showed the scene.
+    std::optional<glm::vec3> point_under_cursor() const;
+    // Forgets a selection made in another project.
+    void follow_project();
 
     bool visible = false;
     bool swallowing_buttons[8] = {};
-    std::optional<AgentRef> agent;
-    std::optional<GridPos> clicked_cell;
+    InspectSelection selection;
     int project_type = -1; // the project the selection belongs to
-    PlanTracker plan_tracker;
-    NarrationLog narration;
-    TreeReloader tree_reloader;
-    const void* watched_builder = nullptr; // the tree builder of the Project One run being watched
-    PanelLayout layout; // of this frame, from draw_overlay_sprites to draw_overlay_text
+    PanelLayout layout;    // of this frame, from draw_overlay_sprites to draw_overlay_text
 };

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "inspector/inspection.h"
+#include "scaffold/inspection.h"
 #include "rendering/draw_types.h"
 
 class Renderer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/process_context.h"
 #include "engine/random.h"
 
 namespace {
@@ -30,7 +31,7 @@ uint32_t CountBelow(const std::vector<uint32_t>* positions, uint32_t x)
 
 uint64_t DrawWeight(uint64_t total)
 {
-    return std::uniform_int_distribution<uint64_t>(1, total)(random_generator);
+    return std::uniform_int_distribution<uint64_t>(1, total)(context().random);
 }
 
 LineSource::LineSource(const ChannelEvents& events, int variant)

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "engine/counter.h"
+#include "engine/process_context.h"
 #include "engine/random.h"
 #include "music/event_shaping.h"
 #include "music/rtmidi_output.h"
 
-std::unique_ptr<MidiSequencer> midi_sequencer;
 
 namespace {
 
@@ -144,7 +144,7 @@ void MidiSequencer::AdvanceChannel(int channel, int elapsedMusicMs)
         }
         NoteEvent next = std::move(queues[channel].front());
         queues[channel].pop_front();
-        next = ShapeEvent(std::move(next), channel, levels[channel], [] { return random_float(0.0f, 1.0f); });
+        next = ShapeEvent(std::move(next), channel, levels[channel], [] { return random_float(context().random, 0.0f, 1.0f); });
         for (const auto& [note, velocity] : next.notes) {
             Send({StatusByte(0x90, channel), DataByte(note), DataByte(velocity)});
         }
@@ -156,6 +156,7 @@ void MidiSequencer::AdvanceChannel(int channel, int elapsedMusicMs)
 
 MidiSequencer& GetMidiSequencer()
 {
+    std::unique_ptr<MidiSequencer>& midi_sequencer = context().midi_sequencer;
     if (!midi_sequencer) {
         std::unique_ptr<MidiSink> output = OpenMidiOutput();
         if (!output) {

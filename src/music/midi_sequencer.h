@@ -56,9 +56,7 @@ private:
     std::array<float, kMusicChannels> levels{};
 };
 
-// The process-wide sequencer; tests install their own before first use.
-extern std::unique_ptr<MidiSequencer> midi_sequencer;
-
-// The sequencer, created on the first call on MIDI output port 0. When no port
+// The process context's sequencer (tests install their own there before first
+// use), created on the first call on MIDI output port 0. When no port
 // can be opened, RtMidi's message is printed and the process ends with code 1.
 MidiSequencer& GetMidiSequencer();

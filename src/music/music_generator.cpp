@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "music/midi_sequencer.h"
 #include "music/pattern_choice.h"
 
-std::unique_ptr<MusicGenerator> music_generator;
 
 MusicGenerator::MusicGenerator()
     : MusicGenerator(LoadMusicLibrary())
@@ -63,6 +63,7 @@ int MusicGenerator::ChannelPattern(int channel) const
 
 MusicGenerator& GetMusicGenerator()
 {
+    std::unique_ptr<MusicGenerator>& music_generator = context().music_generator;
     if (!music_generator) {
         music_generator = std::make_unique<MusicGenerator>();
     }

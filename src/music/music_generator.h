@@ -31,7 +31,6 @@ private:
     std::array<int, kMusicChannels> channelPatterns;
 };
 
-// The process-wide generator; tests install their own before first use.
-extern std::unique_ptr<MusicGenerator> music_generator;
-
+// The process context's generator (tests install their own there before
+// first use), created on the first call.
 MusicGenerator& GetMusicGenerator();

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/process_context.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 
-std::unique_ptr<MusicInputs> music_inputs;
 
 MusicInputs& GetMusicInputs()
 {
+    std::unique_ptr<MusicInputs>& music_inputs = context().music_inputs;
     if (!music_inputs) {
         music_inputs = std::make_unique<MusicInputs>();
     }

@@ -20,8 +20,7 @@ struct MusicInputs {
     int maxPlanLength = 0;
 };
 
-// The process-wide record, created on first use.
-extern std::unique_ptr<MusicInputs> music_inputs;
+// The process context's record, created on first use.
 MusicInputs& GetMusicInputs();
 
 // The planner's prediction listener: a cell becomes the predicted destination;

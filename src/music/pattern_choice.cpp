@@ -1,5 +1,6 @@
 #include "music/pattern_choice.h"
 
+#include "engine/process_context.h"
 #include "engine/random.h"
 
 namespace {
@@ -34,5 +35,5 @@ int ChooseNextPattern(const std::vector<int>& history, const PatternDraw& draw)
 
 int ChooseNextPattern(const std::vector<int>& history)
 {
-    return ChooseNextPattern(history, [] { return random_int(0, 3); });
+    return ChooseNextPattern(history, [] { return random_int(context().random, 0, 3); });
 }

@@ -7,14 +7,13 @@
 
 std::vector<int32_t> methods_to_run(std::string_view choice)
 {
-    if (choice == "all") {
-        return {available_methods.begin(), available_methods.end()};
+    std::vector<int32_t> methods;
+    for (const SearchMethodRow& row : search_methods()) {
+        if (choice == "all" || choice == row.name) {
+            methods.push_back(row.index);
+        }
     }
-    const int32_t method = method_index(choice);
-    if (method == invalid_name_index || !available_methods.contains(method)) {
-        return {};
-    }
-    return {method};
+    return methods;
 }
 
 PathSettings benchmark_settings(int32_t method)
@@ -30,9 +29,9 @@ PathSettings benchmark_settings(int32_t method)
     return settings;
 }
 
-uint64_t last_search_nodes(int32_t ran_method, const WallGrid&, GridPos, GridPos)
+uint64_t last_search_nodes(const AStarPather& pather, int32_t ran_method)
 {
-    const SearchMethod* method = pather ? pather->get_method(ran_method) : nullptr;
+    const SearchMethod* method = pather.get_method(ran_method);
     return method ? method->work_count() : 0;
 }
 

@@ -7,12 +7,13 @@
 #include "pathfinding/wall_grid.h"
 #include "world/grid_pos.h"
 
+class AStarPather;
+
 // What a benchmark run knows about each search method, all in this one place.
 
-// The methods `choice` asks for: every available method for "all", else the
-// one whose display name it is ("A*", "Floyd-Warshall", "JPS+", "Goal
-// Bounding"); empty when it names none. Call after the pather's initialize,
-// which makes its methods available.
+// The methods `choice` asks for: every method of the method table for "all",
+// else the one whose display name it is ("A*", "Floyd-Warshall", "JPS+", "Goal
+// Bounding"); empty when it names none.
 std::vector<int32_t> methods_to_run(std::string_view choice);
 
 // The settings of every benchmark request: Octile at weight 1, the whole
@@ -20,10 +21,8 @@ std::vector<int32_t> methods_to_run(std::string_view choice);
 PathSettings benchmark_settings(int32_t method);
 
 // The nodes the pather's last search took from its open list (JPS+: jump
-// points; Floyd-Warshall: table look-ups) when it ran `ran_method`. The pather
-// does not count A*'s nodes, so that search is run again here, untimed: it is
-// deterministic and expands exactly the same nodes.
-uint64_t last_search_nodes(int32_t ran_method, const WallGrid& walls, GridPos start, GridPos goal);
+// points; Floyd-Warshall: table look-ups) when it ran `ran_method`.
+uint64_t last_search_nodes(const AStarPather& pather, int32_t ran_method);
 
 // The memory of the tables a method builds for `walls` before it searches
 // (A*: none).

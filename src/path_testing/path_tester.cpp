@@ -7,6 +7,7 @@
 #include "agents/astar_agent.h"
 #include "engine/event_hub.h"
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "files/file_problem.h"
 #include "files/folder_listing.h"
 #include "path_testing/path_test_file.h"
@@ -15,10 +16,10 @@
 #include "path_testing/speed_file.h"
 #include "rendering/renderer.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<PathTester> path_tester;
 
 namespace {
 
@@ -45,6 +46,12 @@ int32_t screenshot_kind(const PathSettings& settings)
 
 } // namespace
 
+PathTester::PathTester(World& world) : world(world)
+{
+}
+
+PathTester::~PathTester() = default;
+
 std::string_view PathTester::screenshot_prefix(int32_t kind)
 {
     static constexpr std::array<std::string_view, 4> prefixes{"Diagonal_", "Smooth_", "Rubber_", "Smooth_Rubber_"};
@@ -53,12 +60,12 @@ std::string_view PathTester::screenshot_prefix(int32_t kind)
 
 bool PathTester::initialize()
 {
-    if (!serialization) {
+    if (world.folders.get_root_path().empty()) {
         log_line("    Initializing Path Testing System...");
         log_line("The working folders are not known; no test files are read");
         return false;
     }
-    return initialize(serialization->get_tests_path(), serialization->get_output_path());
+    return initialize(world.folders.get_tests_path(), world.folders.get_output_path());
 }
 
 bool PathTester::initialize(const fs::path& tests_folder, const fs::path& output)
@@ -145,7 +152,7 @@ bool PathTester::begin_run()
         log_line("Attemped to run test while another test is in progress, ignoring request");
         return false;
     }
-    if (!agent || !terrain) {
+    if (!agent || !world.terrain) {
         log_line("The path tester has no agent or terrain to run tests with");
         return false;
     }
@@ -157,7 +164,7 @@ bool PathTester::begin_run()
     PathSettings settings = agent->get_settings();
     settings.single_step = false;
     agent->set_settings(settings);
-    event_hub.publish(Event::PATH_TESTS_STARTED);
+    world.events.publish(Event::PATH_TESTS_STARTED);
     results.clear();
     failed_cases.clear();
     clear_failed_status();
@@ -197,8 +204,8 @@ void PathTester::update()
     }
     if (pending_screenshot != -1) {
         // Without a display (the headless runner) the visual cases are only listed.
-        if (renderer) {
-            renderer->take_screenshot(std::string(screenshot_prefix(pending_screenshot)));
+        if (context().renderer) {
+            context().renderer->take_screenshot(std::string(screenshot_prefix(pending_screenshot)));
         }
         pending_screenshot = -1;
     }
@@ -245,21 +252,21 @@ void PathTester::listen_for_requests(bool on)
     request_subscriptions.clear();
     if (on) {
         const auto reset = [this] { reset_on_request(); };
-        request_subscriptions.push_back(event_hub.subscribe_scoped(Event::PATH_REQUEST_STARTED, reset));
-        request_subscriptions.push_back(event_hub.subscribe_scoped(Event::MAP_CHANGED, reset));
+        request_subscriptions.push_back(world.events.subscribe_scoped(Event::PATH_REQUEST_STARTED, reset));
+        request_subscriptions.push_back(world.events.subscribe_scoped(Event::MAP_CHANGED, reset));
     }
 }
 
 bool PathTester::request_case_path(const TestCase& test_case)
 {
-    if (test_case.map < 0 || test_case.map >= terrain->get_map_count()) {
+    if (test_case.map < 0 || test_case.map >= world.terrain->get_map_count()) {
         return false;
     }
     // The tester's own request and map change are not news to it.
     listen_for_requests(false);
-    terrain->change_map(static_cast<unsigned>(test_case.map));
-    agent->set_position(terrain->cell_to_world(test_case.start));
-    agent->request_path(terrain->cell_to_world(test_case.goal), true);
+    world.terrain->change_map(static_cast<unsigned>(test_case.map));
+    agent->set_position(world.terrain->cell_to_world(test_case.start));
+    agent->request_path(world.terrain->cell_to_world(test_case.goal), true);
     listen_for_requests(true);
     return true;
 }
@@ -279,13 +286,13 @@ bool PathTester::run_case(const TestCase& original, TestResult& result)
 
     // The agent refuses a goal off the map and keeps the path it had; that is no path for this case.
     static const std::vector<glm::vec3> no_path;
-    const std::vector<glm::vec3>& path = terrain->is_on_map(test_case.goal) ? agent->get_query().path : no_path;
+    const std::vector<glm::vec3>& path = world.terrain->is_on_map(test_case.goal) ? agent->get_query().path : no_path;
     std::string failure;
     if (!path.empty() && test_case.has_solution) {
         std::vector<GridPos> cells;
         cells.reserve(path.size());
         for (const glm::vec3& point : path) {
-            cells.push_back(terrain->world_to_cell(point));
+            cells.push_back(world.terrain->world_to_cell(point));
         }
         if (cells.front() != test_case.start) {
             failure = "Failed: Start position of the path is incorrect";
@@ -347,7 +354,7 @@ void PathTester::check_steps(const std::vector<GridPos>& cells, TestCase& test_c
 void PathTester::finish_run()
 {
     running = false;
-    event_hub.publish(Event::PATH_TESTS_FINISHED);
+    world.events.publish(Event::PATH_TESTS_FINISHED);
 
     uint64_t passed = 0;
     uint64_t failed = 0;

@@ -10,6 +10,8 @@
 #include "engine/event_hub.h"
 #include "path_testing/path_test_records.h"
 
+struct World;
+
 class AStarAgent;
 
 // Replays the path test files against the pather through one pathing agent,
@@ -21,6 +23,12 @@ class AStarAgent;
 // request, then update() once per simulation update while is_running().
 class PathTester {
 public:
+    // Replays and times on `world`'s terrain and pather.
+    explicit PathTester(World& world);
+    ~PathTester();
+    PathTester(const PathTester&) = delete;
+    PathTester& operator=(const PathTester&) = delete;
+
     // Screenshot kinds of visual cases, by the test file's post-processing.
     enum ScreenshotKind : int32_t { DIAGONAL = 0, SMOOTH = 1, RUBBER = 2, SMOOTH_RUBBER = 3 };
     static std::string_view screenshot_prefix(int32_t kind);
@@ -105,6 +113,8 @@ public:
     const std::filesystem::path& get_results_path() const { return results_path; }
 
 private:
+    World& world;
+
     struct QueuedFile {
         size_t file = 0;
         bool started = false;
@@ -188,6 +198,3 @@ std::string summarize_run(uint64_t passed, uint64_t failed, uint64_t visual);
 
 // The speed report: fastest and average time, then one line per pass.
 std::string format_speed_report(const std::vector<int64_t>& pass_times, int64_t fastest, uint64_t sum);
-
-// The running project's tester; created by its initialize, destroyed by its shutdown.
-extern std::unique_ptr<PathTester> path_tester;

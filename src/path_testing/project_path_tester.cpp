@@ -4,23 +4,24 @@
 
 #include "path_testing/path_tester.h"
 #include "path_testing/pathing_events.h"
+#include "world/world.h"
 
-void create_project_path_tester()
+void create_project_path_tester(World& world)
 {
-    path_tester = std::make_unique<PathTester>();
+    world.path_tester = std::make_unique<PathTester>(world);
 }
 
-bool load_project_path_tester()
+bool load_project_path_tester(World& world)
 {
-    if (!path_tester->initialize()) {
+    if (!world.path_tester->initialize()) {
         return false;
     }
-    path_tester->select_next_test();
+    world.path_tester->select_next_test();
     return true;
 }
 
-void attach_project_path_tester(AStarAgent* agent, TimeTracker& tracker, bool& tests_running)
+void attach_project_path_tester(World& world, AStarAgent* agent, TimeTracker& tracker, bool& tests_running)
 {
-    path_tester->set_agent(agent);
-    subscribe_pathing_events(tracker, tests_running);
+    world.path_tester->set_agent(agent);
+    subscribe_pathing_events(world.events, tracker, tests_running);
 }

@@ -11,6 +11,7 @@
 #include "path_testing/octile_path_check.h"
 #include "pathfinding/astar_pather.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -74,20 +75,20 @@ double process_cpu_seconds()
 }
 
 // One request through the pather, whole search in one call; its time in microseconds.
-double timed_request(int32_t method, GridPos start, GridPos goal, PathOutcome& outcome)
+double timed_request(World& world, int32_t method, GridPos start, GridPos goal, PathOutcome& outcome)
 {
     PathQuery query;
-    query.start = terrain->cell_to_world(start);
-    query.goal = terrain->cell_to_world(goal);
+    query.start = world.terrain->cell_to_world(start);
+    query.goal = world.terrain->cell_to_world(goal);
     query.settings = benchmark_settings(method);
     query.new_request = true;
     const auto began = std::chrono::steady_clock::now();
-    outcome = pather->find_path(query);
+    outcome = world.pather->find_path(query);
     const auto ended = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(ended - began).count();
 }
 
-void check_search(const MovingAiMap& map, const MovingAiScenario& scenario, size_t index, PathOutcome outcome,
+void check_search(const AStarPather& pather, const MovingAiMap& map, const MovingAiScenario& scenario, size_t index, PathOutcome outcome,
                   ScenarioSearch& search, MethodSummary& summary)
 {
     const std::string who = method_label(summary) + ": " + scenario_name(scenario, index);
@@ -96,7 +97,7 @@ void check_search(const MovingAiMap& map, const MovingAiScenario& scenario, size
         log_line(who + ": no path found, the optimal length is " + number_text(scenario.optimal, 10));
         return;
     }
-    const std::vector<GridPos>& path = pather->get_grid_path();
+    const std::vector<GridPos>& path = pather.get_grid_path();
     search.length = path_cost(path);
     if (const std::string problem =
             octile_path_problem(map.grid, map.height, map.width, path, start_of(scenario), goal_of(scenario));
@@ -111,7 +112,7 @@ void check_search(const MovingAiMap& map, const MovingAiScenario& scenario, size
     }
 }
 
-MethodSummary run_method(int32_t method, const MovingAiMap& map, const WallGrid& walls,
+MethodSummary run_method(World& world, int32_t method, const MovingAiMap& map, const WallGrid& walls,
                          const std::vector<MovingAiScenario>& scenarios, const std::vector<size_t>& runnable,
                          int32_t repeat, std::vector<ScenarioSearch>& searches)
 {
@@ -125,9 +126,9 @@ MethodSummary run_method(int32_t method, const MovingAiMap& map, const WallGrid&
     PathOutcome outcome = PathOutcome::Impossible;
     const GridPos first = start_of(scenarios[runnable.front()]);
     const double cpu_before = process_cpu_seconds();
-    timed_request(method, first, first, outcome);
+    timed_request(world, method, first, first, outcome);
     summary.build_seconds = process_cpu_seconds() - cpu_before;
-    summary.ran_method = pather->get_running_method();
+    summary.ran_method = world.pather->get_running_method();
     summary.table_bytes = method_table_bytes(summary.ran_method, walls);
 
     for (const size_t index : runnable) {
@@ -137,13 +138,13 @@ MethodSummary run_method(int32_t method, const MovingAiMap& map, const WallGrid&
         search.scenario = index;
         search.bucket = scenario.bucket;
         search.optimal = scenario.optimal;
-        search.microseconds = timed_request(method, start_of(scenario), goal_of(scenario), outcome);
+        search.microseconds = timed_request(world, method, start_of(scenario), goal_of(scenario), outcome);
         for (int32_t again = 1; again < repeat; ++again) {
             search.microseconds =
-                std::min(search.microseconds, timed_request(method, start_of(scenario), goal_of(scenario), outcome));
+                std::min(search.microseconds, timed_request(world, method, start_of(scenario), goal_of(scenario), outcome));
         }
-        search.nodes = last_search_nodes(summary.ran_method, walls, start_of(scenario), goal_of(scenario));
-        check_search(map, scenario, index, outcome, search, summary);
+        search.nodes = last_search_nodes(*world.pather, summary.ran_method);
+        check_search(*world.pather, map, scenario, index, outcome, search, summary);
         ++summary.searches;
         summary.search_seconds += search.microseconds / 1e6;
         summary.nodes += search.nodes;
@@ -191,14 +192,16 @@ std::string bytes_text(uint64_t bytes)
 ScenarioBenchmark run_scenario_benchmark(const MovingAiMap& map, const std::vector<MovingAiScenario>& scenarios,
                                          const ScenarioBenchmarkOptions& options)
 {
-    terrain = std::make_unique<Terrain>();
-    terrain->initialize(std::filesystem::path());
-    const int32_t number = terrain->add_map(map.grid);
-    pather = std::make_unique<AStarPather>();
-    pather->initialize();
-    terrain->change_map(static_cast<unsigned>(number));
+    World world(SerializationSystem(), 0);
+    world.terrain = std::make_unique<Terrain>(world.events);
+    Terrain& terrain = *world.terrain;
+    terrain.initialize(std::filesystem::path());
+    const int32_t number = terrain.add_map(map.grid);
+    world.pather = std::make_unique<AStarPather>(world);
+    world.pather->initialize();
+    terrain.change_map(static_cast<unsigned>(number));
     WallGrid walls;
-    walls.copy_from(TerrainWalls{*terrain});
+    walls.copy_from(TerrainWalls{terrain});
 
     ScenarioBenchmark run;
     std::vector<size_t> runnable;
@@ -217,7 +220,7 @@ ScenarioBenchmark run_scenario_benchmark(const MovingAiMap& map, const std::vect
     }
     for (const int32_t method : options.methods) {
         run.methods.push_back(
-            run_method(method, map, walls, scenarios, runnable, std::max(options.repeat, 1), run.searches));
+            run_method(world, method, map, walls, scenarios, runnable, std::max(options.repeat, 1), run.searches));
     }
     return run;
 }

@@ -7,6 +7,7 @@
 #include "agents/astar_agent.h"
 #include "engine/counter.h"
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "files/json_helpers.h"
 #include "files/timestamp.h"
 #include "pathfinding/astar_pather.h"
@@ -14,6 +15,7 @@
 #include "pathfinding/search_methods.h"
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void PathTester::refuse_speed_test(const std::string& reason)
 
 std::vector<std::filesystem::path> PathTester::run_speed_tests()
 {
-    return run_speed_run_now({available_methods.begin(), available_methods.end()}, true);
+    return run_speed_run_now({world.available_methods.begin(), world.available_methods.end()}, true);
 }
 
 std::filesystem::path PathTester::run_speed_test(int32_t method)
@@ -65,23 +67,23 @@ std::filesystem::path PathTester::run_speed_test(int32_t method)
 
 bool PathTester::start_speed_tests()
 {
-    return begin_speed_run({available_methods.begin(), available_methods.end()}, true);
+    return begin_speed_run({world.available_methods.begin(), world.available_methods.end()}, true);
 }
 
 std::vector<std::filesystem::path> PathTester::run_speed_run_now(std::deque<int32_t> methods, bool all_methods)
 {
     // Within the call the tables are built by the first pass, as the test has always timed them.
-    const bool background = pather && pather->get_background_builds();
-    if (pather) {
-        pather->set_background_builds(false);
+    const bool background = world.pather && world.pather->get_background_builds();
+    if (world.pather) {
+        world.pather->set_background_builds(false);
     }
     std::vector<std::filesystem::path> reports;
     if (begin_speed_run(std::move(methods), all_methods)) {
         step_speed_run(0);
         reports = last_speed_reports;
     }
-    if (pather) {
-        pather->set_background_builds(background);
+    if (world.pather) {
+        world.pather->set_background_builds(background);
     }
     return reports;
 }
@@ -111,7 +113,7 @@ bool PathTester::begin_speed_run(std::deque<int32_t> methods, bool all_methods)
     speed_run->methods = std::move(methods);
     speed_run->all_methods = all_methods;
     speed_run->map_change =
-        event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { speed_run->map_changed = true; });
+        world.events.subscribe_scoped(Event::MAP_CHANGED, [this] { speed_run->map_changed = true; });
     return true;
 }
 
@@ -135,7 +137,7 @@ void PathTester::step_speed_run(int64_t budget_ns)
         if (run.pass_times.empty()) {
             PathQuery query;
             query.settings = agent->get_settings();
-            if (pather && pather->awaiting_table(query)) {
+            if (world.pather && world.pather->awaiting_table(query)) {
                 return;
             }
             run.pass_times.reserve(speed_test_passes);
@@ -143,8 +145,8 @@ void PathTester::step_speed_run(int64_t budget_ns)
 
         const int64_t start = monotonic_nanoseconds();
         for (const SpeedPair& pair : run.pairs) {
-            agent->set_position(terrain->cell_to_world(pair.start));
-            agent->request_path(terrain->cell_to_world(pair.goal), false);
+            agent->set_position(world.terrain->cell_to_world(pair.start));
+            agent->request_path(world.terrain->cell_to_world(pair.goal), false);
         }
         const int64_t elapsed = (monotonic_nanoseconds() - start) / 1000;
         run.pass_times.push_back(elapsed);
@@ -196,7 +198,7 @@ int PathTester::get_speed_test_percent() const
 
 bool PathTester::prepare_speed_test(std::vector<SpeedPair>& timed_pairs)
 {
-    if (!agent || !terrain) {
+    if (!agent || !world.terrain) {
         log_line("The path tester has no agent or terrain to run the speed test with");
         return false;
     }
@@ -204,7 +206,7 @@ bool PathTester::prepare_speed_test(std::vector<SpeedPair>& timed_pairs)
         refuse_speed_test("Speed test not run: " + speed_file_problem);
         return false;
     }
-    if (!terrain->change_map(1)) {
+    if (!world.terrain->change_map(1)) {
         refuse_speed_test("Speed test not run: there is no map 1");
         return false;
     }
@@ -212,7 +214,7 @@ bool PathTester::prepare_speed_test(std::vector<SpeedPair>& timed_pairs)
     timed_pairs.clear();
     timed_pairs.reserve(speed_pairs.size());
     for (size_t i = 0; i < speed_pairs.size(); ++i) {
-        if (terrain->is_on_map(speed_pairs[i].start) && terrain->is_on_map(speed_pairs[i].goal)) {
+        if (world.terrain->is_on_map(speed_pairs[i].start) && world.terrain->is_on_map(speed_pairs[i].goal)) {
             timed_pairs.push_back(speed_pairs[i]);
         } else {
             log_line("Speed Pair " + speed_file_path.string() + "[" + std::to_string(i) +

@@ -9,8 +9,7 @@
 #include "pathfinding/path_smoothing.h"
 #include "pathfinding/search_methods.h"
 #include "world/terrain.h"
-
-std::unique_ptr<AStarPather> pather;
+#include "world/world.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ SearchMethod& AStarPather::method_instance(int32_t index)
 
 const WallGrid& AStarPather::current_walls()
 {
-    const TerrainGrid grid{*terrain};
+    const TerrainGrid grid{*world.terrain};
     if (!walls_taken || grid.revision() != walls_revision || grid.rows() != walls.rows || grid.cols() != walls.cols) {
         walls.copy_from(grid);
         walls_revision = grid.revision();
@@ -94,14 +93,15 @@ int32_t AStarPather::choose_method(int32_t method, const WallGrid& map)
 bool AStarPather::initialize()
 {
     for (const SearchMethodRow& row : search_methods()) {
-        available_methods.insert(row.index);
+        world.available_methods.insert(row.index);
     }
-    map_change = event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
+    map_change = world.events.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
     return true;
 }
 
 PathOutcome AStarPather::find_path(PathQuery& query)
 {
+    Terrain* terrain = world.terrain.get();
     if (!terrain) {
         return PathOutcome::Impossible;
     }
@@ -194,9 +194,23 @@ void AStarPather::set_background_builds(bool on)
 
 void AStarPather::collect_finished_build()
 {
-    if (build && build->finished()) {
-        hand_back(build->take());
+    if (!build) {
+        return;
     }
+    // When the worker finishes is up to the machine; the update that takes
+    // its table is part of the run, so that a replay takes it at the same one.
+    const uint64_t moment = world.table_hand_overs.next_moment(world.update_count);
+    TableHandOvers& schedule = world.table_hand_overs;
+    if (schedule.replaying) {
+        if (schedule.next >= schedule.planned.size() || schedule.planned[schedule.next] != moment) {
+            return;
+        }
+        ++schedule.next; // take() waits for the worker
+    } else if (!build->finished()) {
+        return;
+    }
+    schedule.done.push_back(moment);
+    hand_back(build->take());
 }
 
 void AStarPather::cancel_table_build()
@@ -212,7 +226,7 @@ void AStarPather::cancel_table_build()
 bool AStarPather::awaiting_table(const PathQuery& query)
 {
     collect_finished_build();
-    if (!background_builds || !terrain) {
+    if (!background_builds || !world.terrain) {
         return false;
     }
     const WallGrid& map = current_walls();
@@ -239,7 +253,7 @@ void AStarPather::on_map_change()
         method->abandon();
     }
     running = nullptr;
-    if (terrain) {
+    if (const Terrain* terrain = world.terrain.get()) {
         subdivide_distance = 1.5f * glm::distance(terrain->cell_to_world(0, 0), terrain->cell_to_world(1, 0));
         log_line("Changed to Map " + std::to_string(terrain->get_current_map()));
     }

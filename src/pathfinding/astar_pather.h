@@ -14,6 +14,8 @@
 #include "pathfinding/wall_grid.h"
 #include "world/grid_pos.h"
 
+struct World;
+
 // Finds paths between world positions on the terrain's current map, in one
 // call or one node expansion per call, and turns them into world positions,
 // rubberbanded and smoothed on request. The request's method chooses the
@@ -24,6 +26,11 @@
 // Bounding, the jump points of JPS+, the table look-ups of Floyd-Warshall.
 class AStarPather {
 public:
+    // Searches `world`'s terrain and offers its methods there.
+    explicit AStarPather(World& world) : world(world) {}
+    AStarPather(const AStarPather&) = delete;
+    AStarPather& operator=(const AStarPather&) = delete;
+
     // Listens for map changes and offers every method of the table.
     bool initialize();
 
@@ -90,6 +97,7 @@ private:
     // Puts the method of the ending build back in its place.
     void hand_back(TableBuild::Result result);
 
+    World& world;
     PathSettings request_settings; // as the running request started with them
     GridPos start_cell;
     GridPos goal_cell;
@@ -112,5 +120,3 @@ private:
     std::map<int32_t, int64_t> table_build_ms; // by method, on the current map
     std::unique_ptr<TableBuild> build; // owns its method until handed back
 };
-
-extern std::unique_ptr<AStarPather> pather;

@@ -52,11 +52,8 @@ int32_t heuristic_index(std::string_view name)
     return index_of(heuristic_names, name);
 }
 
-std::set<int32_t> available_methods;
-
-int32_t next_method(int32_t current)
+int32_t next_method(const std::set<int32_t>& methods, int32_t current)
 {
-    const std::set<int32_t>& methods = available_methods;
     if (methods.empty()) {
         return current;
     }

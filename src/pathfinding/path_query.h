@@ -49,10 +49,8 @@ std::string_view heuristic_name(int32_t index);
 int32_t method_index(std::string_view name);
 int32_t heuristic_index(std::string_view name);
 
-// The methods the interface may cycle through. Pathing agents add A* (0).
-extern std::set<int32_t> available_methods;
-
-// The smallest available method above `current`, else the smallest available one.
-int32_t next_method(int32_t current);
+// The smallest of the `available` methods above `current`, else the smallest
+// available one; `current` when none is available.
+int32_t next_method(const std::set<int32_t>& available, int32_t current);
 // Octile, Chebyshev, Manhattan, Euclidean and round again.
 int32_t next_heuristic(int32_t current);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/process_context.h"
 #include "files/serialization_system.h"
 #include "pathfinding/astar_method.h"
 #include "pathfinding/floyd_warshall.h"
@@ -15,7 +16,8 @@ namespace {
 // Where table caches go: the working Output folder, when there is one.
 std::filesystem::path working_output_folder()
 {
-    return serialization ? serialization->get_output_path() : std::filesystem::path();
+    const ProcessContext* process = find_context();
+    return process && process->serialization ? process->serialization->get_output_path() : std::filesystem::path();
 }
 
 std::vector<SearchMethodRow>& table()

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/process_context.h"
 #include "planning/narration.h"
 #include "planning/plan_listing.h"
 #include "planning/plan_executor.h"
@@ -10,12 +11,10 @@
 
 namespace {
 
-std::unique_ptr<HTNPlanner> planner;
-
 // The step's cell, or no prediction for a step without one.
-GridPos PredictionOf(const tfd_cpp::PlanStep& step)
+GridPos PredictionOf(const Terrain* map, const tfd_cpp::PlanStep& step)
 {
-    return tfd_cpp::PlanStepCell(step).value_or(HTNPlanner::no_prediction);
+    return tfd_cpp::PlanStepCell(map, step).value_or(HTNPlanner::no_prediction);
 }
 
 } // namespace
@@ -24,51 +23,51 @@ HTNPlanner::HTNPlanner() : predictions{no_prediction, no_prediction}
 {
 }
 
-bool HTNPlanner::PlanPuzzle(const glm::vec3& agentPosition)
+bool HTNPlanner::PlanPuzzle(const Terrain* map, const glm::vec3& agentPosition)
 {
-    narrate("Total-forward Decomposition Algorithm: Single Door Plate Puzzle");
-    const std::map<int, bool> doors = SingleDoorPlatePuzzle::ReadDoorStates();
-    const GridPos cell = terrain ? terrain->world_to_cell_scaled_first(agentPosition) : no_prediction;
-    const tfd_cpp::PlanningProblem problem = SingleDoorPlatePuzzle::MakeProblem(cell, doors);
+    narration.narrate("Total-forward Decomposition Algorithm: Single Door Plate Puzzle");
+    const std::map<int, bool> doors = SingleDoorPlatePuzzle::ReadDoorStates(map);
+    const GridPos cell = map ? map->world_to_cell_scaled_first(agentPosition) : no_prediction;
+    const tfd_cpp::PlanningProblem problem = SingleDoorPlatePuzzle::MakeProblem(map, cell, doors);
     domain = problem.domain;
     state = problem.initialState;
     rootTask = problem.rootTask;
 
-    plan = tfd_cpp::TryToPlan(problem, &decomposition);
+    plan = tfd_cpp::TryToPlan(problem, narration, &decomposition);
     if (plan.empty()) {
-        narrate("TFD failed to plan for Single Door Plate Puzzle.");
+        narration.narrate("TFD failed to plan for Single Door Plate Puzzle.");
         push_prediction(no_prediction);
         PublishPrediction();
         return false;
     }
 
-    narrate("TFD found solution plan for Single Door Plate Puzzle.");
+    narration.narrate("TFD found solution plan for Single Door Plate Puzzle.");
     planText.clear();
     for (const tfd_cpp::PlanStep& step : plan) {
-        planText += SingleDoorPlatePuzzle::DescribePlanStep(step);
+        planText += SingleDoorPlatePuzzle::DescribePlanStep(map, step);
     }
-    narrate(planText);
-    push_prediction(PredictionOf(plan.front()));
+    narration.narrate(planText);
+    push_prediction(PredictionOf(map, plan.front()));
     PublishPrediction();
     return true;
 }
 
-std::optional<GridPos> HTNPlanner::ExecuteNextTask()
+std::optional<GridPos> HTNPlanner::ExecuteNextTask(const Terrain* map)
 {
     if (plan.empty()) {
         return std::nullopt;
     }
-    narrate("Attempting to execute next task of the plan.");
-    const std::optional<GridPos> target = tfd_cpp::PlanStepCell(plan.front());
+    narration.narrate("Attempting to execute next task of the plan.");
+    const std::optional<GridPos> target = tfd_cpp::PlanStepCell(map, plan.front());
     if (target) {
-        narrate(tfd_cpp::PlanStepLine(plan.front().task.name, *target));
+        narration.narrate(tfd_cpp::PlanStepLine(*map, plan.front().task.name, *target));
         if (executor) {
-            executor->move_to(terrain->cell_to_world(*target));
+            executor->move_to(map->cell_to_world(*target));
         }
     }
     plan.erase(plan.begin());
 
-    predictions.push_front(plan.empty() ? no_prediction : PredictionOf(plan.front()));
+    predictions.push_front(plan.empty() ? no_prediction : PredictionOf(map, plan.front()));
     predictions.pop_back(); // the length stays as it was
     PublishPrediction();
     return target;
@@ -102,6 +101,7 @@ void HTNPlanner::push_prediction(GridPos cell)
 
 HTNPlanner& GetHTNPlanner()
 {
+    std::unique_ptr<HTNPlanner>& planner = context().planner;
     if (!planner) {
         planner = std::make_unique<HTNPlanner>();
     }
@@ -110,10 +110,6 @@ HTNPlanner& GetHTNPlanner()
 
 HTNPlanner* FindHTNPlanner()
 {
-    return planner.get();
-}
-
-void DestroyHTNPlanner()
-{
-    planner.reset();
+    ProcessContext* process = find_context();
+    return process ? process->planner.get() : nullptr;
 }

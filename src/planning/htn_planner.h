@@ -7,10 +7,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "planning/narration.h"
 #include "planning/tfd_records.h"
 #include "world/grid_pos.h"
 
 class PlanExecutor;
+class Terrain;
 
 // Plans the door-and-plate puzzle from the player agent's cell, executes the
 // plan one step at a time on the agent and announces where the player is
@@ -22,10 +24,10 @@ public:
 
     // Plans from scratch from the cell of `agentPosition` and replaces the plan;
     // false when no plan exists.
-    bool PlanPuzzle(const glm::vec3& agentPosition);
+    bool PlanPuzzle(const Terrain* map, const glm::vec3& agentPosition);
     // Sends the agent to the first step's cell and drops the step; nothing
     // when the plan is empty.
-    std::optional<GridPos> ExecuteNextTask();
+    std::optional<GridPos> ExecuteNextTask(const Terrain* map);
     // Hands the current prediction to the listener, unless it repeats the one before.
     void PublishPrediction();
 
@@ -55,6 +57,9 @@ public:
     // The methods and operators that produced the last plan; empty without one.
     const tfd_cpp::Decomposition& GetDecomposition() const { return decomposition; }
 
+    // Where the planner's lines go (the log, and a listener such as the inspector).
+    Narration& GetNarration() { return narration; }
+
 private:
     void push_prediction(GridPos cell);
 
@@ -67,11 +72,10 @@ private:
     std::function<void(std::optional<GridPos>)> predictionListener;
     std::string planText;
     tfd_cpp::Decomposition decomposition;
+    Narration narration;
 };
 
-// Creates the planner on first use.
+// The process context's planner, created on first use.
 HTNPlanner& GetHTNPlanner();
 // The planner if it exists.
 HTNPlanner* FindHTNPlanner();
-// Ends the planner (the tests' reset of the process).
-void DestroyHTNPlanner();

@@ -2,26 +2,14 @@
 
 #include "engine/log.h"
 
-NarrationSink narration_sink = &log_line;
-
-namespace {
-NarrationListener listener;
-}
-
-void narrate(std::string_view line)
+void Narration::narrate(std::string_view line) const
 {
-    narration_sink(line);
+    if (sink) {
+        sink(line);
+    } else {
+        log_line(line);
+    }
     if (listener) {
         listener(line);
     }
-}
-
-void set_narration_listener(NarrationListener hook)
-{
-    listener = std::move(hook);
-}
-
-void reset_narration_sink()
-{
-    narration_sink = &log_line;
 }

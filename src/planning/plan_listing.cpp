@@ -6,11 +6,11 @@
 
 namespace tfd_cpp {
 
-std::optional<GridPos> PlanStepCell(const PlanStep& step)
+std::optional<GridPos> PlanStepCell(const Terrain* map, const PlanStep& step)
 {
     const std::any* first = step.task.arguments.empty() ? nullptr : &step.task.arguments.front();
     const GridPos* cell = first ? std::any_cast<GridPos>(first) : nullptr;
-    if (cell && terrain && terrain->is_on_map(*cell)) {
+    if (cell && map && map->is_on_map(*cell)) {
         return *cell;
     }
     const std::string message = "Plan step " + step.task.name + " has no grid position on the current map\n";
@@ -19,19 +19,19 @@ std::optional<GridPos> PlanStepCell(const PlanStep& step)
     return std::nullopt;
 }
 
-std::optional<std::string> PlanStepLine(const PlanStep& step)
+std::optional<std::string> PlanStepLine(const Terrain* map, const PlanStep& step)
 {
-    const std::optional<GridPos> cell = PlanStepCell(step);
+    const std::optional<GridPos> cell = PlanStepCell(map, step);
     if (!cell) {
         return std::nullopt;
     }
-    return PlanStepLine(step.task.name, *cell);
+    return PlanStepLine(*map, step.task.name, *cell);
 }
 
-std::string PlanStepLine(const std::string& taskName, GridPos cell)
+std::string PlanStepLine(const Terrain& map, const std::string& taskName, GridPos cell)
 {
     return taskName + " row " + std::to_string(cell.row) + " col " + std::to_string(cell.col) + " " +
-           terrain->get_tile_type_name(terrain->tile_type_layer.get_value(cell));
+           map.get_tile_type_name(map.tile_type_layer.get_value(cell));
 }
 
 } // namespace tfd_cpp

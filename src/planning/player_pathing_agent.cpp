@@ -7,6 +7,8 @@
 #include "planning/htn_planner.h"
 #include "planning/narration.h"
 #include "world/terrain.h"
+#include "engine/state_digest.h"
+#include "world/world.h"
 
 namespace {
 
@@ -33,9 +35,9 @@ TileType door_of_plate(TileType released_plate)
     }
 }
 
-void replace_tiles(TileType from, TileType to)
+void replace_tiles(Terrain& terrain, TileType from, TileType to)
 {
-    terrain->tile_type_layer.for_each_value([from, to](TileType& tile) {
+    terrain.tile_type_layer.for_each_value([from, to](TileType& tile) {
         if (tile == from) {
             tile = to;
         }
@@ -44,7 +46,7 @@ void replace_tiles(TileType from, TileType to)
 
 } // namespace
 
-PlayerPathingAgent::PlayerPathingAgent(uint64_t id) : AStarAgent(id)
+PlayerPathingAgent::PlayerPathingAgent(World& world, uint64_t id) : AStarAgent(world, id)
 {
 }
 
@@ -65,12 +67,12 @@ PlayerPathingAgent* create_player_pathing_agent(AgentSystem& system)
 {
     const uint64_t id = system.take_id(pathing_agent_type);
     log_line("Creating player pathing agent " + std::to_string(id));
-    return system.adopt(std::make_unique<PlayerPathingAgent>(id));
+    return system.adopt(std::make_unique<PlayerPathingAgent>(system.get_world(), id));
 }
 
 TileType PlayerPathingAgent::tile_at(GridPos cell) const
 {
-    const CellLayer<TileType>& tiles = terrain->tile_type_layer;
+    const CellLayer<TileType>& tiles = world.terrain->tile_type_layer;
     if (cell.row < 0 || cell.row >= tiles.get_row_count() || cell.col < 0 || cell.col >= tiles.get_column_count()) {
         return NO_TILE;
     }
@@ -79,6 +81,7 @@ TileType PlayerPathingAgent::tile_at(GridPos cell) const
 
 void PlayerPathingAgent::set_position(const glm::vec3& new_position)
 {
+    Terrain* terrain = world.terrain.get();
     if (!terrain) {
         AStarAgent::set_position(new_position);
         return;
@@ -96,7 +99,7 @@ void PlayerPathingAgent::set_position(const glm::vec3& new_position)
         press_plate(tile);
     }
     if (tile != previousTileType && is_pressed_plate(previousTileType)) {
-        replace_tiles(previousTileType, static_cast<TileType>(previousTileType - 1));
+        replace_tiles(*terrain, previousTileType, static_cast<TileType>(previousTileType - 1));
     }
 }
 
@@ -105,7 +108,7 @@ void PlayerPathingAgent::press_plate(TileType plate)
     const TileType open = door_of_plate(plate);
     const TileType closed = static_cast<TileType>(open + 1);
     int closing = 0;
-    terrain->tile_type_layer.for_each_value([&](TileType& tile) {
+    world.terrain->tile_type_layer.for_each_value([&](TileType& tile) {
         if (tile == open) {
             tile = closed;
             ++closing;
@@ -118,7 +121,7 @@ void PlayerPathingAgent::press_plate(TileType plate)
     for (int i = 0; i < closing; ++i) {
         move_to(goal);
     }
-    replace_tiles(plate, static_cast<TileType>(plate + 1));
+    replace_tiles(*world.terrain, plate, static_cast<TileType>(plate + 1));
 }
 
 void PlayerPathingAgent::move_to(const glm::vec3& target)
@@ -145,6 +148,7 @@ void PlayerPathingAgent::abandon_path()
 
 void PlayerPathingAgent::update(float dt)
 {
+    const Terrain* terrain = world.terrain.get();
     if (!terrain) {
         AStarAgent::update(dt);
         return;
@@ -153,24 +157,24 @@ void PlayerPathingAgent::update(float dt)
     if (!started) {
         previousCell = puzzle_start_cell;
         started = true;
-        planner.PlanPuzzle(position);
+        planner.PlanPuzzle(terrain, position);
     }
 
     if (htnControl) {
         if (!htnControlBefore) {
             abandon_path();
-            planner.PlanPuzzle(position);
+            planner.PlanPuzzle(terrain, position);
         }
         if (!request_in_progress && query.path.empty()) {
-            planner.ExecuteNextTask();
+            planner.ExecuteNextTask(terrain);
         }
     } else {
         const GridPos cell = terrain->world_to_cell_scaled_first(position);
         if (cell != previousCell) {
             previousCell = cell;
-            narrate("This is the planning that occurs while the player is controlling the agent");
-            narrate("Entire new plan generated each time the agent moves to a different tile");
-            planner.PlanPuzzle(position);
+            planner.GetNarration().narrate("This is the planning that occurs while the player is controlling the agent");
+            planner.GetNarration().narrate("Entire new plan generated each time the agent moves to a different tile");
+            planner.PlanPuzzle(terrain, position);
         }
         if (htnControlBefore) {
             abandon_path();
@@ -179,4 +183,15 @@ void PlayerPathingAgent::update(float dt)
     htnControlBefore = htnControl;
 
     AStarAgent::update(dt);
+}
+
+void PlayerPathingAgent::digest(StateDigest& digest) const
+{
+    AStarAgent::digest(digest);
+    digest.add(htnControl);
+    digest.add(htnControlBefore);
+    digest.add(previousCell.row);
+    digest.add(previousCell.col);
+    digest.add(static_cast<int32_t>(previousTileType));
+    digest.add(started);
 }

@@ -17,7 +17,7 @@ inline constexpr GridPos puzzle_start_cell{.col = 14, .row = 2};
 // the agent replans on every new cell to predict where the player goes.
 class PlayerPathingAgent : public AStarAgent, public PlanExecutor {
 public:
-    explicit PlayerPathingAgent(uint64_t id);
+    PlayerPathingAgent(World& world, uint64_t id);
     // Detaches from the planner if it still steers this agent.
     ~PlayerPathingAgent() override;
 
@@ -30,6 +30,7 @@ public:
     // releases the plate just left.
     void set_position(const glm::vec3& new_position) override;
     void update(float dt) override;
+    void digest(StateDigest& digest) const override;
 
     // A path request without announcing it; drops the first waypoint when the
     // search finished at once.

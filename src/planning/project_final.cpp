@@ -6,6 +6,8 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/keys.h"
+#include "engine/process_context.h"
+#include "engine/state_digest.h"
 #include "engine/time_tracker.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
@@ -59,45 +61,47 @@ void configure_midi_channels()
 
 } // namespace
 
-ProjectFinal::ProjectFinal()
-    : ProjectScaffold("Final Project", true), guide_text_human(human_guide), guide_text_planner(planner_guide)
+ProjectFinal::ProjectFinal(std::unique_ptr<World> run)
+    : ProjectScaffold("Final Project", true, std::move(run)), guide_text_human(human_guide), guide_text_planner(planner_guide)
 {
 }
 
 void ProjectFinal::create_own_systems()
 {
-    create_project_path_tester();
+    create_project_path_tester(world);
     configure_midi_channels();
 }
 
 bool ProjectFinal::initialize_own_systems()
 {
-    return load_project_path_tester();
+    return load_project_path_tester(world);
 }
 
 void ProjectFinal::release_own_systems()
 {
     agent = nullptr; // the agent detaches itself from the planner when the agent system destroys it
-    path_tester.reset();
+    GetHTNPlanner().GetNarration().set_listener(nullptr);
+    world.path_tester.reset();
 }
 
 bool ProjectFinal::finalize()
 {
-    agent = create_player_pathing_agent(*agents);
+    agent = create_player_pathing_agent(*world.agents);
     agent->attach_to_planner();
+    GetHTNPlanner().GetNarration().set_listener([this](std::string_view line) { narration_log.add(line); });
     GetHTNPlanner().SetPredictionListener([](std::optional<GridPos> cell) {
         OnPrediction(cell ? std::optional<MusicCell>(MusicCell{cell->col, cell->row}) : std::nullopt);
     });
 
     build_interface();
 
-    terrain->change_map(puzzle_map);
-    terrain->pathfinding_layer.set_enabled(true);
+    world.terrain->change_map(puzzle_map);
+    world.terrain->pathfinding_layer.set_enabled(true);
     hide_celebration_tiles();
 
-    attach_project_path_tester(agent, final_pathing_time, tests_running);
+    attach_project_path_tester(world, agent, world.final_pathing_time, tests_running);
     bind_inputs();
-    agent->set_position(terrain->cell_to_world(puzzle_start_cell));
+    agent->set_position(world.terrain->cell_to_world(puzzle_start_cell));
     return true;
 }
 
@@ -105,37 +109,37 @@ void ProjectFinal::build_interface()
 {
     PlayerPathingAgent& a = *agent;
 
-    ui->create_dynamic_text_field([this] { return guide_visible ? guide_text_planner : empty_text; });
-    const UIElement& pathing_label = ui->add_element(
+    world.ui->create_dynamic_text_field([this] { return guide_visible ? guide_text_planner : empty_text; });
+    const UIElement& pathing_label = world.ui->add_element(
         // 128 pixels, the usual width, would wrap the label (139 pixels in the interface font) over two lines.
         std::make_unique<UITextField>(UIPlacement::TOP_RIGHT, UIPoint{-100, 375}, UIPlacement::CENTER,
                                       "Total Pathing Time:", UISize{160, 16}));
-    ui->create_value_text_field_below(pathing_label, "", [] { return final_pathing_time.get_text(); });
-    const UIElement& control_label = ui->add_element(
+    world.ui->create_value_text_field_below(pathing_label, "", [this] { return world.final_pathing_time.get_text(); });
+    const UIElement& control_label = world.ui->add_element(
         std::make_unique<UITextField>(UIPlacement::TOP_LEFT, UIPoint{100, 79}, UIPlacement::CENTER, "Agent Control:"));
-    const UIElement& control = ui->create_dynamic_button_below(
+    const UIElement& control = world.ui->create_dynamic_button_below(
         control_label, [&a] { a.toggle_control(); }, [&a] { return a.get_control_label(); });
-    ui->create_dynamic_text_field_below(control, [this] { return guide_visible ? guide_text_human : empty_text; });
-    ui->create_button(UIPlacement::TOP_LEFT, 100, 710, [] { engine->change_project(Project::PROJECT_FINAL); },
+    world.ui->create_dynamic_text_field_below(control, [this] { return guide_visible ? guide_text_human : empty_text; });
+    world.ui->create_button(UIPlacement::TOP_LEFT, 100, 710, [] { context().engine->change_project(Project::PROJECT_FINAL); },
                       "Reset Puzzle");
-    ui->create_banner_text_field(banner);
-    ui->create_dynamic_button([this] { guide_visible = !guide_visible; },
+    world.ui->create_banner_text_field(banner);
+    world.ui->create_dynamic_button([this] { guide_visible = !guide_visible; },
                               [this] { return guide_visible ? hide_guide_label : show_guide_label; });
 }
 
 void ProjectFinal::bind_inputs()
 {
-    input.bind_key(KEY_ESCAPE, Trigger::ON_PRESS, [] { engine->stop_engine(); });
-    input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
-    input.bind_key(KEY_SPACE, Trigger::ON_PRESS, [this] { agent->toggle_control(); });
+    context().input.bind_key(KEY_ESCAPE, Trigger::ON_PRESS, [] { context().engine->stop_engine(); });
+    context().input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
+    context().input.bind_key(KEY_SPACE, Trigger::ON_PRESS, [this] { agent->toggle_control(); });
 }
 
 void ProjectFinal::hide_celebration_tiles()
 {
     celebration_cells.clear();
-    for (int32_t row = 0; row < celebration_rows && row < terrain->get_row_count(); ++row) {
-        for (int32_t col = 0; col < terrain->get_column_count(); ++col) {
-            if (terrain->tile_type_layer.get_value(row, col) == PURPLE_PLATE_RELEASED) {
+    for (int32_t row = 0; row < celebration_rows && row < world.terrain->get_row_count(); ++row) {
+        for (int32_t col = 0; col < world.terrain->get_column_count(); ++col) {
+            if (world.terrain->tile_type_layer.get_value(row, col) == PURPLE_PLATE_RELEASED) {
                 celebration_cells.push_back({.col = col, .row = row});
             }
         }
@@ -146,30 +150,38 @@ void ProjectFinal::hide_celebration_tiles()
 void ProjectFinal::show_celebration_tiles(bool shown)
 {
     for (const GridPos& cell : celebration_cells) {
-        terrain->tile_type_layer.set_value(cell.row, cell.col, shown ? PURPLE_PLATE_RELEASED : NO_TILE);
+        world.terrain->tile_type_layer.set_value(cell.row, cell.col, shown ? PURPLE_PLATE_RELEASED : NO_TILE);
     }
 }
 
-void ProjectFinal::update()
+void ProjectFinal::update_world()
 {
-    ui->update();
+    world.ui->update();
 
     const glm::vec3 position = agent->get_position();
-    const GridPos cell = terrain->world_to_cell_scaled_first(position);
+    const GridPos cell = world.terrain->world_to_cell_scaled_first(position);
     show_celebration_tiles(cell.col == exit_cell.col && cell.row >= exit_zone_first_row && cell.row <= exit_cell.row);
 
     const HTNPlanner* planner = FindHTNPlanner();
-    UpdateMusicInputs(position.x, position.z, terrain->get_row_count(), terrain->get_column_count(),
+    UpdateMusicInputs(position.x, position.z, world.terrain->get_row_count(), world.terrain->get_column_count(),
                       planner ? static_cast<int>(planner->GetPlan().size()) : 0);
     GetMusicGenerator().Update();
 
     if (tests_running) {
-        path_tester->update();
+        world.path_tester->update();
+        track_plan();
         return;
     }
-    input.dispatch_keys();
-    input.poll_and_dispatch_mouse();
-    agents->update(delta_time);
+    context().input.dispatch_keys();
+    context().input.poll_and_dispatch_mouse();
+    world.agents->update(world.delta_time);
+    track_plan();
+}
+
+void ProjectFinal::track_plan()
+{
+    const HTNPlanner& planner = GetHTNPlanner();
+    plan_tracker.observe(world.terrain.get(), planner.GetPlan(), planner.GetPlanText());
 }
 
 void ProjectFinal::on_left_click()
@@ -178,7 +190,36 @@ void ProjectFinal::on_left_click()
         return;
     }
     // The puzzle's doors always count: its tile layer is on from the start.
-    if (const std::optional<CursorPick> pick = pick_open_cell_under_cursor()) {
+    if (const std::optional<CursorPick> pick = pick_open_cell_under_cursor(*world.terrain)) {
         agent->move_to(pick->point);
+    }
+}
+
+void ProjectFinal::digest_own(StateDigest& digest) const
+{
+    digest.add(tests_running);
+    digest.add(guide_visible);
+    if (const HTNPlanner* planner = FindHTNPlanner()) {
+        digest.add(planner->GetPlanText());
+        digest.add(static_cast<uint64_t>(planner->GetPlan().size()));
+        for (const GridPos& cell : planner->GetPredictions()) {
+            digest.add(cell.row);
+            digest.add(cell.col);
+        }
+    }
+    if (const MusicInputs* inputs = context().music_inputs.get()) {
+        for (const MusicCell& cell : {inputs->predictedCell, inputs->exitCell, inputs->agentCell}) {
+            digest.add(cell.row);
+            digest.add(cell.col);
+        }
+        digest.add(inputs->mapRows);
+        digest.add(inputs->mapCols);
+        digest.add(inputs->maxPlanLength);
+    }
+    if (const MusicGenerator* generator = context().music_generator.get()) {
+        for (const int pattern : generator->patternHistory) {
+            digest.add(pattern);
+        }
+        digest.add(generator->variant);
     }
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "planning/plan_readout.h"
 #include "scaffold/project_scaffold.h"
 #include "world/grid_pos.h"
 
@@ -12,10 +13,10 @@ class PlayerPathingAgent;
 // the planner predicts it will go. Reaching the exit shows the hidden tiles.
 class ProjectFinal final : public ProjectScaffold {
 public:
-    ProjectFinal();
+    explicit ProjectFinal(std::unique_ptr<World> run);
 
     bool finalize() override;
-    void update() override;
+    void update_world() override;
 
     // Sends the agent to the clicked cell; nothing under planner control, off
     // the map, on a wall or on a closed door.
@@ -24,6 +25,9 @@ public:
     PlayerPathingAgent* get_agent() const { return agent; }
     bool is_guide_visible() const { return guide_visible; }
     const std::vector<GridPos>& get_celebration_cells() const { return celebration_cells; }
+    // The plan's steps as they were carried out, and the planner's recent lines, for the inspector.
+    const PlanTracker& get_plan_tracker() const { return plan_tracker; }
+    const NarrationLog& get_narration_log() const { return narration_log; }
 
     static constexpr int puzzle_map = 7;
     static constexpr GridPos exit_cell{.col = 39, .row = 8};
@@ -39,6 +43,10 @@ private:
     void bind_inputs();
     void hide_celebration_tiles();
     void show_celebration_tiles(bool shown);
+    // Follows the planner's steps as they are carried out.
+    void track_plan();
+    // The plan, the predictions, the music inputs and the channels' patterns.
+    void digest_own(StateDigest& digest) const override;
 
     PlayerPathingAgent* agent = nullptr; // owned by the agent system
     bool tests_running = false;
@@ -49,4 +57,6 @@ private:
     std::string empty_text;
     std::string show_guide_label = "SHOW GUIDE";
     std::string hide_guide_label = "HIDE GUIDE";
+    PlanTracker plan_tracker;
+    NarrationLog narration_log;
 };

@@ -153,13 +153,13 @@ tfd_cpp::PlanningDomain MakeDomain()
     return domain;
 }
 
-std::map<int, bool> ReadDoorStates()
+std::map<int, bool> ReadDoorStates(const Terrain* map)
 {
     std::map<int, bool> doors;
-    if (!terrain) {
+    if (!map) {
         return doors;
     }
-    const CellLayer<TileType>& tiles = terrain->tile_type_layer;
+    const CellLayer<TileType>& tiles = map->tile_type_layer;
     for (int32_t row = 0; row < tiles.get_row_count(); ++row) {
         for (int32_t col = 0; col < tiles.get_column_count(); ++col) {
             const TileType tile = tiles.get_value(row, col);
@@ -171,7 +171,7 @@ std::map<int, bool> ReadDoorStates()
     return doors;
 }
 
-tfd_cpp::PlanningProblem MakeProblem(GridPos agentCell, const std::map<int, bool>& doorStates)
+tfd_cpp::PlanningProblem MakeProblem(const Terrain* map, GridPos agentCell, const std::map<int, bool>& doorStates)
 {
     SingleDoorPlatePuzzle_State record = DefaultState();
     record.doorOpen = doorStates;
@@ -180,19 +180,20 @@ tfd_cpp::PlanningProblem MakeProblem(GridPos agentCell, const std::map<int, bool
         .domain = MakeDomain(),
         .initialState = State{"SingleDoorPlatePuzzle", std::move(record)},
         .rootTask = Task{ReachGoalTask, {}},
+        .map = map,
     };
 }
 
-std::string DescribePlanStep(const tfd_cpp::PlanStep& step)
+std::string DescribePlanStep(const Terrain* map, const tfd_cpp::PlanStep& step)
 {
-    const std::optional<GridPos> cell = tfd_cpp::PlanStepCell(step);
+    const std::optional<GridPos> cell = tfd_cpp::PlanStepCell(map, step);
     if (!cell) {
         return {};
     }
     const GridPos exit = DefaultState().exitCell;
     const bool at_exit = cell->col == exit.col && cell->row <= exit.row && cell->row >= exit.row - 2;
     const std::string label =
-        at_exit ? "EXIT" : terrain->get_tile_type_name(terrain->tile_type_layer.get_value(*cell));
+        at_exit ? "EXIT" : map->get_tile_type_name(map->tile_type_layer.get_value(*cell));
     return step.task.name + " r " + std::to_string(cell->row) + " c " + std::to_string(cell->col) + "\n" + label +
            "\n\n";
 }

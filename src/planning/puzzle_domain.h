@@ -21,10 +21,10 @@ tfd_cpp::PlanningDomain MakeDomain();
 
 // Colour -> open, decided by the first door cell of each colour in storage
 // order; colours without a door on the map are absent.
-std::map<int, bool> ReadDoorStates();
+std::map<int, bool> ReadDoorStates(const Terrain* map);
 
 // Root task "ReachGoal" from the given cell and door states.
-tfd_cpp::PlanningProblem MakeProblem(GridPos agentCell, const std::map<int, bool>& doorStates);
+tfd_cpp::PlanningProblem MakeProblem(const Terrain* map, GridPos agentCell, const std::map<int, bool>& doorStates);
 
 // Always applicable: the agent stands on the target; a plate there flips its doors.
 std::optional<tfd_cpp::State> MoveTo(const tfd_cpp::State& state, const tfd_cpp::Arguments& arguments);
@@ -43,6 +43,6 @@ Subtasks ActivatePlate_ByOpeningMoreThanOneBlockingDoor(const tfd_cpp::State& st
 // label is the tile type's display name, or "EXIT" for the exit and the two
 // cells below it. Empty (after a line on standard error) for a step without a
 // cell on the map.
-std::string DescribePlanStep(const tfd_cpp::PlanStep& step);
+std::string DescribePlanStep(const Terrain* map, const tfd_cpp::PlanStep& step);
 
 } // namespace SingleDoorPlatePuzzle

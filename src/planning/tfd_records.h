@@ -10,6 +10,9 @@
 // A small domain-independent HTN planner (total-order forward decomposition).
 // A domain supplies its own state record and named operators and methods as
 // plain callables; everything is held by value.
+class Narration;
+class Terrain;
+
 namespace tfd_cpp {
 
 using Arguments = std::vector<std::any>;
@@ -50,11 +53,6 @@ public:
     // place in the order of trial, from 1) without one.
     void AddMethod(const std::string& task_name, MethodFunction function, std::string method_name = {});
 
-    // Dispatches on the last pending task, the next one to accomplish.
-    Plan SeekPlan(const std::vector<Task>& tasks, const State& state, Plan& plan) const;
-    Plan SearchOperators(const std::vector<Task>& tasks, const State& state, Plan& plan) const;
-    Plan SearchMethods(const std::vector<Task>& tasks, const State& state, Plan& plan) const;
-
     // The callables registered for the task's name that apply in `state`;
     // nothing when the domain has no operators (methods) at all.
     std::optional<std::vector<std::pair<Task, OperatorFunction>>> RelevantOperators(const State& state,
@@ -82,12 +80,14 @@ struct PlanningProblem {
     PlanningDomain domain;
     State initialState;
     Task rootTask;
+    // The map whose cells the tasks name, for the narrated steps (none: steps without cells).
+    const Terrain* map = nullptr;
 };
 
 // Plans the root task from the initial state, narrating every step.
 // With `decomposition`, fills it with the tree of methods and operators that
 // produced the plan, in the order the search took them (empty without a plan).
-Plan TryToPlan(const PlanningProblem& problem, Decomposition* decomposition = nullptr);
+Plan TryToPlan(const PlanningProblem& problem, const Narration& narration, Decomposition* decomposition = nullptr);
 
 // Nested SeekPlan calls allowed before a branch is given up; a domain that
 // decomposes without end would otherwise exhaust the stack.

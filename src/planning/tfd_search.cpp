@@ -9,42 +9,6 @@ namespace tfd_cpp {
 
 namespace {
 
-// Nesting of SeekPlan calls in the running search.
-int search_depth = 0;
-
-struct DepthScope {
-    DepthScope() { ++search_depth; }
-    ~DepthScope() { --search_depth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-};
-
-// The decomposition of the running TryToPlan, when its caller wants one: the
-// rows of the branch being tried, and the tree level of each pending task
-// (parallel to SeekPlan's task list).
-thread_local Decomposition* wanted_decomposition = nullptr;
-thread_local Decomposition branch_rows;
-thread_local std::vector<int> task_levels;
-
-// The level of the next task; a search not started by TryToPlan counts all from 0.
-int next_task_level(const std::vector<Task>& tasks)
-{
-    if (task_levels.size() != tasks.size()) {
-        task_levels.assign(tasks.size(), 0);
-    }
-    return task_levels.back();
-}
-
-void list_plan(const Plan& plan)
-{
-    narrate("TFD found solution plan.");
-    for (const PlanStep& step : plan) {
-        if (const std::optional<std::string> line = PlanStepLine(step)) {
-            narrate(*line);
-        }
-    }
-}
-
 // The functions listed for the task's name that apply in `state`, paired with
 // the task; none at all when the domain lists no function of this kind.
 // With `places`, also the place of each in the order of trial.
@@ -71,6 +35,66 @@ relevant_for(const std::map<std::string, std::vector<Function>>& functions, cons
         }
     }
     return relevant;
+}
+
+
+// One TryToPlan: its narration, the nesting of SeekPlan calls and, when the
+// caller wants one, the decomposition being recorded (the rows of the branch
+// being tried, and the tree level of each pending task, parallel to
+// SeekPlan's task list). Each search has its own, so searches on several
+// threads or in several worlds never meet.
+class TfdSearch {
+public:
+    TfdSearch(const PlanningProblem& problem, const Narration& narration, Decomposition* wanted)
+        : domain(problem.domain), map(problem.map), narration(narration), wanted_decomposition(wanted)
+    {
+        task_levels.assign(1, 0);
+    }
+
+    // Dispatches on the last pending task, the next one to accomplish.
+    Plan SeekPlan(const std::vector<Task>& tasks, const State& state, Plan& plan);
+
+private:
+    Plan SearchOperators(const std::vector<Task>& tasks, const State& state, Plan& plan);
+    Plan SearchMethods(const std::vector<Task>& tasks, const State& state, Plan& plan);
+    void narrate(std::string_view line) const { narration.narrate(line); }
+    // The level of the next task; a search not started by TryToPlan counts all from 0.
+    int next_task_level(const std::vector<Task>& tasks);
+    void list_plan(const Plan& plan) const;
+
+    struct DepthScope {
+        explicit DepthScope(int& depth) : depth(depth) { ++depth; }
+        ~DepthScope() { --depth; }
+        DepthScope(const DepthScope&) = delete;
+        DepthScope& operator=(const DepthScope&) = delete;
+        int& depth;
+    };
+
+    const PlanningDomain& domain;
+    const Terrain* map;
+    const Narration& narration;
+    Decomposition* wanted_decomposition;
+    int search_depth = 0;
+    Decomposition branch_rows;
+    std::vector<int> task_levels;
+};
+
+int TfdSearch::next_task_level(const std::vector<Task>& tasks)
+{
+    if (task_levels.size() != tasks.size()) {
+        task_levels.assign(tasks.size(), 0);
+    }
+    return task_levels.back();
+}
+
+void TfdSearch::list_plan(const Plan& plan) const
+{
+    narrate("TFD found solution plan.");
+    for (const PlanStep& step : plan) {
+        if (const std::optional<std::string> line = PlanStepLine(map, step)) {
+            narrate(*line);
+        }
+    }
 }
 
 } // namespace
@@ -101,7 +125,7 @@ std::optional<std::vector<std::pair<Task, MethodFunction>>> PlanningDomain::Rele
     return relevant_for(methods, state, task);
 }
 
-Plan PlanningDomain::SeekPlan(const std::vector<Task>& tasks, const State& state, Plan& plan) const
+Plan TfdSearch::SeekPlan(const std::vector<Task>& tasks, const State& state, Plan& plan)
 {
     if (tasks.empty()) {
         narrate("SeekPlan: No more tasks, returning current plan.");
@@ -120,25 +144,25 @@ Plan PlanningDomain::SeekPlan(const std::vector<Task>& tasks, const State& state
         std::fflush(stderr);
         return {};
     }
-    const DepthScope scope;
+    const DepthScope scope(search_depth);
 
     const Task& next = tasks.back();
-    if (operators.contains(next.name)) {
+    if (domain.operators.contains(next.name)) {
         narrate("SeekPlan: Task is operator type.");
         return SearchOperators(tasks, state, plan);
     }
-    if (methods.contains(next.name)) {
+    if (domain.methods.contains(next.name)) {
         narrate("SeekPlan: Task is method type.");
         return SearchMethods(tasks, state, plan);
     }
     return {};
 }
 
-Plan PlanningDomain::SearchOperators(const std::vector<Task>& tasks, const State& state, Plan& plan) const
+Plan TfdSearch::SearchOperators(const std::vector<Task>& tasks, const State& state, Plan& plan)
 {
     const Task& next = tasks.back();
     narrate("SearchOperators for " + next.name);
-    const auto candidates = RelevantOperators(state, next);
+    const auto candidates = domain.RelevantOperators(state, next);
     if (!candidates || candidates->empty()) {
         narrate("SearchOperators: No applicable operator found.");
         return {};
@@ -154,7 +178,7 @@ Plan PlanningDomain::SearchOperators(const std::vector<Task>& tasks, const State
         const std::vector<Task> remaining(tasks.begin(), tasks.end() - 1);
         plan.push_back(PlanStep{task, function});
         if (recording) {
-            branch_rows.push_back({level, PlanStepLine(plan.back()).value_or(task.name)});
+            branch_rows.push_back({level, PlanStepLine(map, plan.back()).value_or(task.name)});
             task_levels.resize(remaining.size());
         }
         Plan result = SeekPlan(remaining, *successor, plan);
@@ -170,12 +194,12 @@ Plan PlanningDomain::SearchOperators(const std::vector<Task>& tasks, const State
     return {};
 }
 
-Plan PlanningDomain::SearchMethods(const std::vector<Task>& tasks, const State& state, Plan& plan) const
+Plan TfdSearch::SearchMethods(const std::vector<Task>& tasks, const State& state, Plan& plan)
 {
     const Task& next = tasks.back();
     narrate("SearchMethods for " + next.name);
     std::vector<size_t> places;
-    const auto candidates = relevant_for(methods, state, next, &places);
+    const auto candidates = relevant_for(domain.methods, state, next, &places);
     if (!candidates || candidates->empty()) {
         narrate("SearchMethods: No relevant methods found.");
         narrate("SearchMethods: Failed to plan");
@@ -186,7 +210,7 @@ Plan PlanningDomain::SearchMethods(const std::vector<Task>& tasks, const State& 
     const int level = recording ? next_task_level(tasks) : 0;
     const std::vector<int> levels_before = recording ? task_levels : std::vector<int>{};
     const std::vector<std::string>* names = nullptr;
-    if (const auto named = methodNames.find(next.name); named != methodNames.end()) {
+    if (const auto named = domain.methodNames.find(next.name); named != domain.methodNames.end()) {
         names = &named->second;
     }
     for (size_t i = 0; i < candidates->size(); ++i) {
@@ -218,18 +242,15 @@ Plan PlanningDomain::SearchMethods(const std::vector<Task>& tasks, const State& 
     return {};
 }
 
-Plan TryToPlan(const PlanningProblem& problem, Decomposition* decomposition)
+Plan TryToPlan(const PlanningProblem& problem, const Narration& narration, Decomposition* decomposition)
 {
-    narrate("TryToPlan for: " + problem.rootTask.name);
+    narration.narrate("TryToPlan for: " + problem.rootTask.name);
     if (decomposition) {
         decomposition->clear();
     }
-    wanted_decomposition = decomposition;
-    branch_rows.clear();
-    task_levels.assign(1, 0);
+    TfdSearch search(problem, narration, decomposition);
     Plan plan;
-    Plan result = problem.domain.SeekPlan({problem.rootTask}, problem.initialState, plan);
-    wanted_decomposition = nullptr;
+    Plan result = search.SeekPlan({problem.rootTask}, problem.initialState, plan);
     if (result.empty() && decomposition) {
         decomposition->clear();
     }

@@ -1,36 +1,31 @@
 #include "project_table/headless_process.h"
 
+#include <cassert>
 #include <memory>
 
 #include "agents/agent_system.h"
-#include "engine/counter.h"
 #include "engine/engine.h"
-#include "engine/main_loop.h"
-#include "engine/random.h"
 #include "engine/startup.h"
 #include "files/serialization_system.h"
 #include "pathfinding/astar_pather.h"
-#include "project_table/process_state.h"
 #include "project_table/project_table.h"
 #include "rendering/recording_renderer.h"
+#include "scaffold/world_project.h"
 #include "scaffold/world_systems.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
-namespace {
+HeadlessProcess::HeadlessProcess() = default;
 
-QuitOnlyPump quit_requests;
-
-bool start_world(bool with_pather)
+HeadlessProcess::~HeadlessProcess()
 {
-    create_world_systems(with_pather);
-    return terrain->initialize() && agents->initialize() && (!pather || pather->initialize());
+    stop();
 }
 
-} // namespace
-
-bool start_headless_process(const HeadlessSettings& settings)
+bool HeadlessProcess::start(const HeadlessSettings& settings)
 {
-    stop_headless_process();
+    stop();
+    program = std::make_unique<ProgramContext>();
     quit_requests = QuitOnlyPump();
 
     StartupSteps steps;
@@ -40,6 +35,7 @@ bool start_headless_process(const HeadlessSettings& settings)
     };
     if (!settings.folder.empty()) {
         steps.start_serialization = [&settings] {
+            std::unique_ptr<SerializationSystem>& serialization = context().serialization;
             serialization = std::make_unique<SerializationSystem>();
             return serialization->initialize_from(settings.folder);
         };
@@ -47,7 +43,7 @@ bool start_headless_process(const HeadlessSettings& settings)
     steps.pump = &quit_requests;
     steps.counter = settings.counter;
     steps.configure_engine = [&settings](Engine&) {
-        random_generator.seed(settings.seed);
+        context().random.seed(settings.seed);
         if (settings.before_project) {
             settings.before_project();
         }
@@ -57,22 +53,44 @@ bool start_headless_process(const HeadlessSettings& settings)
     steps.without_project = !settings.project;
     bool started = !start_program(steps).has_value();
     if (started && !settings.project && settings.world) {
-        started = start_world(true);
+        ProcessContext& process = context();
+        SerializationSystem folders = process.serialization ? *process.serialization : SerializationSystem();
+        own_world = std::make_unique<World>(std::move(folders), process.random());
+        World& made = *own_world;
+        create_world_systems(made, true);
+        started = made.terrain->initialize(made.folders.get_maps_path()) && made.agents->initialize() &&
+                  made.pather->initialize();
     }
     return started;
 }
 
-RecordingRenderer& headless_renderer()
+void HeadlessProcess::stop()
 {
-    return static_cast<RecordingRenderer&>(*renderer);
+    if (!program) {
+        return;
+    }
+    if (own_world) {
+        destroy_world_systems(*own_world, false);
+        own_world.reset();
+    }
+    program.reset(); // ends the project first
 }
 
-void stop_headless_process()
+RecordingRenderer& HeadlessProcess::renderer()
 {
-    if (current_project) {
-        current_project->shutdown();
-        current_project.reset();
+    return static_cast<RecordingRenderer&>(*program->get().renderer);
+}
+
+Engine& HeadlessProcess::engine()
+{
+    return *program->get().engine;
+}
+
+World& HeadlessProcess::world()
+{
+    if (own_world) {
+        return *own_world;
     }
-    destroy_world_systems(false);
-    reset_process_state();
+    // Every project of the table is a world project.
+    return static_cast<WorldProject&>(*engine().get_project()).get_world();
 }

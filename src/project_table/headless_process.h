@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <random>
 
+#include "engine/main_loop.h"
 #include "engine/project.h"
+#include "project_table/program_context.h"
 
 class Counter;
 class RecordingRenderer;
+struct World;
 
 // What a process without a window starts with.
 struct HeadlessSettings {
@@ -24,19 +28,37 @@ struct HeadlessSettings {
     int height = 768;
     // The engine's clock; null: the system clock.
     const Counter* counter = nullptr;
-    // The shared random generator's seed, set where the program seeds it.
+    // The process generator's seed, set where the program seeds it; the
+    // worlds of the projects take their seeds from it.
     uint64_t seed = std::mt19937_64::default_seed;
     // Replaces process-wide services (a MIDI port, a music library) before the project starts.
     std::function<void()> before_project{};
 };
 
-// The program's start-up steps without a window: the process is reset, then
-// the engine, a recording renderer, the working folders and the project come
-// up in the program's order with the project table installed, so switch keys,
-// project checks and switches behave as in the program. True when everything
-// started (the log says why not).
-bool start_headless_process(const HeadlessSettings& settings);
-// The renderer of the headless process.
-RecordingRenderer& headless_renderer();
-// Shuts the project down (or the world systems) and resets the process.
-void stop_headless_process();
+// The program without a window: a process context of its own, then the
+// engine, a recording renderer, the working folders and the project in the
+// program's start-up order with the project table installed, so switch keys,
+// project checks and switches behave as in the program.
+class HeadlessProcess {
+public:
+    HeadlessProcess();
+    ~HeadlessProcess();
+    HeadlessProcess(const HeadlessProcess&) = delete;
+    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+    // Starts from nothing (a running process is stopped first). True when
+    // everything started (the log says why not).
+    bool start(const HeadlessSettings& settings);
+    // Shuts the project down (or the world systems) and ends the context.
+    void stop();
+
+    RecordingRenderer& renderer();
+    Engine& engine();
+    // The running project's world, or the world started without a project.
+    World& world();
+
+private:
+    std::unique_ptr<ProgramContext> program;
+    QuitOnlyPump quit_requests;
+    std::unique_ptr<World> own_world; // without a project
+};

@@ -4,26 +4,42 @@
 #include <string>
 
 #include "analysis/project_three.h"
+#include "analysis/project_three_inspection.h"
 #include "behavior/project_one.h"
+#include "behavior/project_one_inspection.h"
 #include "engine/keys.h"
 #include "engine/log.h"
+#include "engine/process_context.h"
 #include "engine/startup.h"
-#include "project_two/project_two.h"
+#include "files/serialization_system.h"
 #include "planning/project_final.h"
+#include "planning/project_final_inspection.h"
+#include "project_two/project_two.h"
+#include "project_two/project_two_inspection.h"
+#include "world/world.h"
 
 namespace {
 
 template <class T>
-std::unique_ptr<Project> make()
+std::unique_ptr<Project> make(std::unique_ptr<World> world)
 {
-    return std::make_unique<T>();
+    return std::make_unique<T>(std::move(world));
+}
+
+// The table made the project, so it knows its type.
+template <class T, Inspection (*read_out)(T&, InspectSelection&)>
+Inspection inspect(Project& project, InspectSelection& selection)
+{
+    return read_out(static_cast<T&>(project), selection);
 }
 
 constexpr std::array<ProjectEntry, 4> entries{{
-    {Project::PROJECT_ONE, "one", "Project One", KEY_F1, &make<ProjectOne>},
-    {Project::PROJECT_TWO, "two", "Project Two", KEY_F2, &make<ProjectTwo>},
-    {Project::PROJECT_THREE, "three", "Project Three", KEY_F3, &make<ProjectThree>},
-    {Project::PROJECT_FINAL, "final", "Final Project", KEY_F4, &make<ProjectFinal>},
+    {Project::PROJECT_ONE, "one", "Project One", KEY_F1, &make<ProjectOne>, &inspect<ProjectOne, inspect_project_one>},
+    {Project::PROJECT_TWO, "two", "Project Two", KEY_F2, &make<ProjectTwo>, &inspect<ProjectTwo, inspect_project_two>},
+    {Project::PROJECT_THREE, "three", "Project Three", KEY_F3, &make<ProjectThree>,
+     &inspect<ProjectThree, inspect_project_three>},
+    {Project::PROJECT_FINAL, "final", "Final Project", KEY_F4, &make<ProjectFinal>,
+     &inspect<ProjectFinal, inspect_project_final>},
 }};
 
 } // namespace
@@ -58,7 +74,9 @@ std::unique_ptr<Project> create_project(Project::Type type)
     if (!project_exists(type)) {
         return nullptr;
     }
-    return find_project(type)->create();
+    ProcessContext& process = context();
+    SerializationSystem folders = process.serialization ? *process.serialization : SerializationSystem();
+    return find_project(type)->create(std::make_unique<World>(std::move(folders), process.random()));
 }
 
 bool project_exists(Project::Type type)

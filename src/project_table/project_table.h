@@ -5,20 +5,25 @@
 #include <string_view>
 
 #include "engine/project.h"
+#include "scaffold/inspection.h"
 
 struct StartupSteps;
+struct World;
 
 // Every project the program knows, by type: what `--project` calls it, the
 // name its log lines use, the key that switches to it from the other projects
-// (KEY_UNKNOWN: none), and how to create it (null while the project does not
-// exist yet). The program, the headless tools and the tests install projects
-// from here; a new project is one row.
+// (KEY_UNKNOWN: none), how to create a run of it in a world (null while the
+// project does not exist yet) and what the inspector shows of a run of it.
+// The program, the headless tools and the tests install projects from here;
+// a new project is one row.
 struct ProjectEntry {
     Project::Type type;
     std::string_view option;
     std::string_view name;
     int switch_key;
-    std::unique_ptr<Project> (*create)();
+    std::unique_ptr<Project> (*create)(std::unique_ptr<World> world);
+    // The panel's content for a project this row created, and the selection.
+    Inspection (*inspect)(Project& project, InspectSelection& selection);
 };
 
 std::span<const ProjectEntry> project_table();

@@ -7,6 +7,8 @@
 #include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/keys.h"
+#include "engine/process_context.h"
+#include "engine/state_digest.h"
 #include "pathfinding/astar_pather.h"
 #include "path_testing/path_tester.h"
 #include "path_testing/project_path_tester.h"
@@ -14,11 +16,10 @@
 #include "ui/ui_system.h"
 #include "world/terrain.h"
 
-std::string start_text;
-std::string goal_text;
-
-std::string progress_bar_text()
+std::string progress_bar_text(const World& world)
 {
+    const AStarPather* pather = world.pather.get();
+    const PathTester* path_tester = world.path_tester.get();
     if (!pather) {
         return {};
     }
@@ -31,53 +32,56 @@ std::string progress_bar_text()
     return pather->get_last_build_text();
 }
 
-int progress_bar_percent()
+int progress_bar_percent(const World& world)
 {
+    const AStarPather* pather = world.pather.get();
+    const PathTester* path_tester = world.path_tester.get();
     if (pather && pather->is_building()) {
         return pather->get_build_percent();
     }
     return path_tester ? path_tester->get_speed_test_percent() : -1;
 }
 
-ProjectTwo::ProjectTwo() : ProjectScaffold("Project Two", true)
+ProjectTwo::ProjectTwo(std::unique_ptr<World> run) : ProjectScaffold("Project Two", true, std::move(run))
 {
 }
 
 void ProjectTwo::create_own_systems()
 {
-    create_project_path_tester();
+    create_project_path_tester(world);
 }
 
 bool ProjectTwo::initialize_own_systems()
 {
-    return load_project_path_tester();
+    return load_project_path_tester(world);
 }
 
 void ProjectTwo::release_own_systems()
 {
     agent = nullptr;
-    path_tester.reset();
+    world.path_tester.reset();
 }
 
 bool ProjectTwo::finalize()
 {
-    agent = agents->create_pathing_agent();
-    pather->set_painting(true);
+    agent = world.agents->create_pathing_agent();
+    world.pather->set_painting(true);
     // Tables are built away from the window, except during test runs, which
     // expect every answer within its request.
-    pather->set_background_builds(true);
+    world.pather->set_background_builds(true);
 
     start_text = format_grid_pos({.col = -1, .row = -1});
     goal_text = start_text;
 
     build_interface();
 
-    terrain->change_map(1);
-    terrain->pathfinding_layer.set_enabled(true);
+    world.terrain->change_map(1);
+    world.terrain->pathfinding_layer.set_enabled(true);
 
-    attach_project_path_tester(agent, pathing_time, testing);
-    event_hub.subscribe(Event::PATH_TESTS_STARTED, [] { pather->set_background_builds(false); });
-    event_hub.subscribe(Event::PATH_TESTS_FINISHED, [] { pather->set_background_builds(true); });
+    attach_project_path_tester(world, agent, world.pathing_time, testing);
+    AStarPather& pather = *world.pather;
+    world.events.subscribe(Event::PATH_TESTS_STARTED, [&pather] { pather.set_background_builds(false); });
+    world.events.subscribe(Event::PATH_TESTS_FINISHED, [&pather] { pather.set_background_builds(true); });
     bind_inputs();
     return true;
 }
@@ -85,9 +89,11 @@ bool ProjectTwo::finalize()
 void ProjectTwo::build_interface()
 {
     AStarAgent& a = *agent;
-    PathTester& tester = *path_tester;
+    PathTester& tester = *world.path_tester;
+    UISystem* ui = world.ui.get();
+    Terrain& terrain = *world.terrain;
 
-    const UIElement& next_map = ui->create_button(UIPlacement::TOP_RIGHT, -90, 32, [] { terrain->next_map(); }, "Next Map");
+    const UIElement& next_map = ui->create_button(UIPlacement::TOP_RIGHT, -90, 32, [&terrain] { terrain.next_map(); }, "Next Map");
     const UIElement& method = ui->create_dynamic_button_below(next_map, [&a] { a.next_method(); },
                                                               [&a] { return a.get_method_text(); });
     const UIElement& heuristic = ui->create_dynamic_button_below(method, [&a] { a.next_heuristic(); },
@@ -107,10 +113,11 @@ void ProjectTwo::build_interface()
                                     [&a] { return a.get_movement_mode_text(); });
 
     const UIElement& fps = ui->create_value_text_field(
-        "FPS:", [] { return engine ? engine->get_fps_text() : std::string(); });
-    const UIElement& time = ui->create_value_text_field_below(fps, "Time:", [] { return pathing_time.get_text(); });
-    const UIElement& start = ui->create_value_text_field_below(time, "Start:", [] { return start_text; });
-    const UIElement& goal = ui->create_value_text_field_below(start, "Goal:", [] { return goal_text; });
+        "FPS:", [] { return context().engine ? context().engine->get_fps_text() : std::string(); });
+    const TimeTracker& pathing_time = world.pathing_time;
+    const UIElement& time = ui->create_value_text_field_below(fps, "Time:", [&pathing_time] { return pathing_time.get_text(); });
+    const UIElement& start = ui->create_value_text_field_below(time, "Start:", [this] { return start_text; });
+    const UIElement& goal = ui->create_value_text_field_below(start, "Goal:", [this] { return goal_text; });
     const UIElement& selected = ui->create_dynamic_button_below(goal, [&tester] { tester.run_selected_test(); },
                                                                 [&tester] { return tester.get_selected_name_text(); });
     const UIElement& next_test = ui->create_button_below(selected, [&tester] { tester.select_next_test(); }, "Next Test");
@@ -132,36 +139,45 @@ void ProjectTwo::build_interface()
     const UIElement& progress = ui->create_dynamic_banner_text_field([&tester] { return tester.get_progress_text(); });
     ui->create_dynamic_banner_text_field_above(progress, [&tester] { return tester.get_failed_status_text(); });
 
-    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -12, [] { return progress_bar_text(); },
-                            [] { return progress_bar_percent(); });
+    const World& shown = world;
+    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -12, [&shown] { return progress_bar_text(shown); },
+                            [&shown] { return progress_bar_percent(shown); });
 }
 
 void ProjectTwo::bind_inputs()
 {
-    input.bind_key(KEY_ESCAPE, Trigger::ON_PRESS, [] { engine->stop_engine(); });
+    InputSystem& input = context().input;
+    input.bind_key(KEY_ESCAPE, Trigger::ON_PRESS, [] { context().engine->stop_engine(); });
     input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
     bind_switch_keys(Project::PROJECT_TWO);
 }
 
-void ProjectTwo::update()
+void ProjectTwo::update_world()
 {
-    pather->collect_finished_build();
+    world.pather->collect_finished_build();
     // Test runs and the speed test drive the agent themselves.
-    if (!testing && !path_tester->is_speed_testing()) {
+    if (!testing && !world.path_tester->is_speed_testing()) {
         common_update();
         return;
     }
-    ui->update();
-    path_tester->update();
+    world.ui->update();
+    world.path_tester->update();
 }
 
 void ProjectTwo::on_left_click()
 {
-    const std::optional<CursorPick> pick = pick_open_cell_under_cursor();
+    const std::optional<CursorPick> pick = pick_open_cell_under_cursor(*world.terrain);
     if (!pick) {
         return;
     }
     goal_text = format_grid_pos(pick->cell);
-    start_text = format_grid_pos(terrain->world_to_cell(agent->get_position()));
+    start_text = format_grid_pos(world.terrain->world_to_cell(agent->get_position()));
     agent->request_path(pick->point, true);
+}
+
+void ProjectTwo::digest_own(StateDigest& digest) const
+{
+    digest.add(testing);
+    digest.add(start_text);
+    digest.add(goal_text);
 }

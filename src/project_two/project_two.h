@@ -12,10 +12,10 @@ class AStarAgent;
 // scene hands every update to the tester.
 class ProjectTwo final : public ProjectScaffold {
 public:
-    ProjectTwo();
+    explicit ProjectTwo(std::unique_ptr<World> run);
 
     bool finalize() override;
-    void update() override;
+    void update_world() override;
 
     // Sends the agent to the cell under the cursor; nothing for a wall, a
     // blocking tile or a point off the map.
@@ -23,6 +23,9 @@ public:
 
     AStarAgent* get_agent() const { return agent; }
     bool is_testing() const { return testing; }
+    // The start and goal cells of the last click, as "[row, col]".
+    const std::string& get_start_text() const { return start_text; }
+    const std::string& get_goal_text() const { return goal_text; }
 
 private:
     void create_own_systems() override;
@@ -31,18 +34,17 @@ private:
 
     void build_interface();
     void bind_inputs();
+    void digest_own(StateDigest& digest) const override;
 
     AStarAgent* agent = nullptr; // owned by the agent system
     bool testing = false;
+    std::string start_text;
+    std::string goal_text;
 };
-
-// The start and goal cells of the last click, as "[row, col]".
-extern std::string start_text;
-extern std::string goal_text;
 
 // The progress bar's line: "Building the <method> table: <n>%" while a table
 // is built in the background, the speed test's progress while it runs, else
 // the line logged when the last build was done; empty before. Its percentage
 // is the build's, else the speed test's, else -1 (no bar).
-std::string progress_bar_text();
-int progress_bar_percent();
+std::string progress_bar_text(const World& world);
+int progress_bar_percent(const World& world);

@@ -6,9 +6,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-
-std::unique_ptr<Renderer> renderer;
-
 glm::mat4 Renderer::default_view()
 {
     static const glm::mat4 view = glm::lookAtRH(glm::vec3(0.0f, 1.0f, -1.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));

@@ -36,6 +36,9 @@ public:
 
     // Cell instances: drawn in this frame in submission order; never capped.
     void add_instance(const glm::vec3& position, const glm::vec4& color);
+    // Side of the cells submitted this frame, in world units (1 until a map says otherwise).
+    void set_cell_size(float size) { cell_size = size; }
+    float get_cell_size() const { return cell_size; }
     const std::vector<CellInstance>& pending_instances() const { return cell_instances; }
 
     // The shared agent mesh at `world` lit with `color` as its diffuse colour.
@@ -79,8 +82,7 @@ private:
     glm::mat4 view_projection{1.0f};
     ViewAdjustment adjustment;
     std::string status_line;
+    float cell_size = 1.0f;
     std::vector<CellInstance> cell_instances;
     std::vector<LineVertex> line_vertices;
 };
-
-extern std::unique_ptr<Renderer> renderer;

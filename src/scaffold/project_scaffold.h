@@ -19,17 +19,20 @@ class ProjectScaffold : public WorldProject {
 public:
     bool initialize() final;
     void shutdown() final;
-    void update() override { common_update(); }
+    // Takes the time step into the world, counts the update, then runs it.
+    void update(float dt) final;
 
 protected:
     // `name` as the log lines show it: "Project One", ..., "Final Project".
-    ProjectScaffold(std::string name, bool uses_pather);
+    ProjectScaffold(std::string name, bool uses_pather, std::unique_ptr<World> run);
 
     virtual void create_own_systems() {}
     virtual bool initialize_own_systems() { return true; }
     virtual void release_own_systems() {}
     // The project's own logic, between the mouse dispatch and the agent update.
     virtual void update_own() {}
+    // One update; common_update() unless the project orders its steps otherwise.
+    virtual void update_world() { common_update(); }
 
     // Interface hover, queued keys, queued mouse events, update_own(), agents.
     void common_update();

@@ -7,30 +7,31 @@
 #include "pathfinding/astar_pather.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
-void create_world_systems(bool with_pather)
+void create_world_systems(World& world, bool with_pather)
 {
-    terrain = std::make_unique<Terrain>();
-    agents = std::make_unique<AgentSystem>();
-    ui = std::make_unique<UISystem>();
+    world.terrain = std::make_unique<Terrain>(world.events);
+    world.agents = std::make_unique<AgentSystem>(world);
+    world.ui = std::make_unique<UISystem>();
     if (with_pather) {
-        pather = std::make_unique<AStarPather>();
+        world.pather = std::make_unique<AStarPather>(world);
     }
 }
 
-void destroy_world_systems(bool log)
+void destroy_world_systems(World& world, bool log)
 {
-    pather.reset();
-    if (ui) {
-        ui->shutdown();
+    world.pather.reset();
+    if (world.ui) {
+        world.ui->shutdown();
     }
-    ui.reset();
-    if (agents) {
-        agents->shutdown();
+    world.ui.reset();
+    if (world.agents) {
+        world.agents->shutdown();
     }
-    agents.reset();
+    world.agents.reset();
     if (log) {
         log_line("    Shutting Down Terrain System...");
     }
-    terrain.reset();
+    world.terrain.reset();
 }

@@ -1,5 +1,6 @@
 #include "ui/ui_buttons.h"
 
+#include "engine/process_context.h"
 #include "ui/ui_scale.h"
 
 #include "rendering/renderer.h"
@@ -31,8 +32,8 @@ void UIButton::on_mouse_press(int)
 void UIButton::draw_sprite()
 {
     const glm::vec4 tint = highlight.advance();
-    if (renderer) {
-        renderer->draw_sprite(UiTexture::BUTTON, to_window(rect), tint);
+    if (context().renderer) {
+        context().renderer->draw_sprite(UiTexture::BUTTON, to_window(rect), tint);
     }
 }
 

@@ -1,15 +1,16 @@
 #include "ui/ui_element.h"
 
+#include "engine/process_context.h"
 #include "rendering/renderer.h"
 #include "ui/ui_scale.h"
 #include "ui/ui_system.h"
 
 UISize current_window_size()
 {
-    if (!renderer) {
+    if (!context().renderer) {
         return {0, 0};
     }
-    return to_layout(UISize{renderer->client_width(), renderer->client_height()});
+    return to_layout(UISize{context().renderer->client_width(), context().renderer->client_height()});
 }
 
 bool rect_contains(const PixelRect& rect, UIPoint point)
@@ -30,13 +31,13 @@ PixelRect moved(const PixelRect& rect, UIPoint by)
 
 void draw_ui_text_in(const UIText& text, const PixelRect& rect, int brush)
 {
-    if (!renderer) {
+    if (!context().renderer) {
         return;
     }
     const PixelRect shown = to_window(rect);
     const TextRect area{static_cast<float>(shown.left), static_cast<float>(shown.top),
                         static_cast<float>(shown.right), static_cast<float>(shown.bottom)};
-    renderer->draw_text(text.text, area, static_cast<int>(text.alignment), brush);
+    context().renderer->draw_text(text.text, area, static_cast<int>(text.alignment), brush);
 }
 
 UIElement::UIElement(const UILayout& layout, UISize size)

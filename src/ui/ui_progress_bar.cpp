@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/process_context.h"
 #include "rendering/renderer.h"
 #include "ui/ui_scale.h"
 
@@ -28,12 +29,12 @@ PixelRect UIProgressBar::filled_rect(int percent) const
 void UIProgressBar::draw_sprite()
 {
     const int percent = percent_source();
-    if (!renderer || percent < 0 || percent > 100) {
+    if (!context().renderer || percent < 0 || percent > 100) {
         return;
     }
-    renderer->draw_sprite(UiTexture::SLIDER_BAR, to_window(rect), track_color);
+    context().renderer->draw_sprite(UiTexture::SLIDER_BAR, to_window(rect), track_color);
     if (percent > 0) {
-        renderer->draw_sprite(UiTexture::SLIDER_BAR, to_window(filled_rect(percent)), fill_color);
+        context().renderer->draw_sprite(UiTexture::SLIDER_BAR, to_window(filled_rect(percent)), fill_color);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/process_context.h"
 #include "rendering/renderer.h"
 
 namespace {
@@ -15,7 +16,7 @@ int32_t scaled(int32_t value, float factor)
 
 float ui_scale()
 {
-    return renderer ? renderer->interface_scale() : 1.0f;
+    return context().renderer ? context().renderer->interface_scale() : 1.0f;
 }
 
 UISize to_layout(UISize window)

@@ -1,5 +1,6 @@
 #include "ui/ui_slider.h"
 
+#include "engine/process_context.h"
 #include "ui/ui_scale.h"
 
 #include <cmath>
@@ -115,7 +116,7 @@ void UISlider<T>::on_mouse_press(int button)
             return;
         }
         owner->capture(*this);
-        const CursorPosition cursor = input.get_cursor_position();
+        const CursorPosition cursor = context().input.get_cursor_position();
         grab_offset = to_layout(UIPoint{cursor.x, cursor.y}).x - knob_position.x;
     } else if (button == MOUSE_RIGHT) {
         const float fraction = bar_fraction(knob_position.x);
@@ -159,8 +160,8 @@ void UISlider<T>::draw_sprite()
 {
     const glm::vec4 knob_color = knob_highlight.advance();
     const glm::vec4 bar_color = bar_highlight.advance();
-    if (renderer) {
-        renderer->draw_slider(to_window(bar_rect), to_window(knob_rect), bar_color, knob_color);
+    if (context().renderer) {
+        context().renderer->draw_slider(to_window(bar_rect), to_window(knob_rect), bar_color, knob_color);
     }
 }
 

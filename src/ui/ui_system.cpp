@@ -1,22 +1,23 @@
 #include "ui/ui_system.h"
 
+#include "engine/process_context.h"
 #include "ui/ui_scale.h"
 
 #include "engine/input.h"
 #include "engine/log.h"
 
-std::unique_ptr<UISystem> ui;
+
 
 UISystem::UISystem()
 {
-    input.set_router(this);
+    context().input.set_router(this);
 }
 
 UISystem::~UISystem()
 {
     // A replacement may already have taken over the routing.
-    if (input.get_router() == this) {
-        input.set_router(nullptr);
+    if (context().input.get_router() == this) {
+        context().input.set_router(nullptr);
     }
 }
 
@@ -27,14 +28,14 @@ void UISystem::shutdown()
     captured = nullptr;
     mouse_over = false;
     elements.clear();
-    if (input.get_router() == this) {
-        input.set_router(nullptr);
+    if (context().input.get_router() == this) {
+        context().input.set_router(nullptr);
     }
 }
 
 void UISystem::update()
 {
-    const CursorPosition cursor_position = input.get_cursor_position();
+    const CursorPosition cursor_position = context().input.get_cursor_position();
     const UIPoint cursor = to_layout(UIPoint{cursor_position.x, cursor_position.y});
 
     if (captured) {

@@ -100,4 +100,3 @@ private:
     bool keyboard_over = false; // no element claims the keyboard
 };
 
-extern std::unique_ptr<UISystem> ui;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,8 @@
 // with every change to it. A copied or assigned layer counts as changed.
 inline uint64_t next_layer_revision()
 {
-    static uint64_t last = 0;
+    // Process-wide, so that no two layers of any two worlds share a number.
+    static std::atomic<uint64_t> last{0};
     return ++last;
 }
 
@@ -79,6 +81,15 @@ public:
             callback(slot.value);
         }
         revision.value = next_layer_revision();
+    }
+
+    // Reads every value, row-major, without changing the layer.
+    template <typename Callback>
+    void visit_values(Callback&& callback) const
+    {
+        for (const Slot& slot : values) {
+            callback(slot.value);
+        }
     }
 
     const std::string& get_name() const { return name; }

@@ -6,12 +6,10 @@
 #include "engine/event_hub.h"
 #include "engine/log.h"
 #include "files/map_file.h"
-#include "files/serialization_system.h"
+#include "engine/process_context.h"
+#include "engine/state_digest.h"
 #include "rendering/renderer.h"
 #include "world/builtin_map.h"
-#include "world/cell_size.h"
-
-std::unique_ptr<Terrain> terrain;
 
 namespace {
 
@@ -57,17 +55,13 @@ void draw_layer(const CellLayer<T>& layer, const std::vector<glm::vec3>& positio
 
 } // namespace
 
-Terrain::Terrain()
+Terrain::Terrain(EventHub& events)
+    : events(events)
 {
     for (int32_t value = 0; value <= COUNT; ++value) {
         const auto type = static_cast<TileType>(value);
         tile_type_names[type] = tile_type_display_name(type);
     }
-}
-
-bool Terrain::initialize()
-{
-    return initialize(serialization ? serialization->get_maps_path() : std::filesystem::path());
 }
 
 bool Terrain::initialize(const std::filesystem::path& maps_folder)
@@ -87,12 +81,7 @@ bool Terrain::initialize(const std::filesystem::path& maps_folder)
     }
     maps.push_back(std::move(builtin));
 
-    // Through the process-wide pointer, so a terrain that has been replaced is never called.
-    event_hub.subscribe(Event::PATH_REQUEST_STARTED, [] {
-        if (terrain) {
-            terrain->reset_pathfinding_layer();
-        }
-    });
+    path_request_started = events.subscribe_scoped(Event::PATH_REQUEST_STARTED, [this] { reset_pathfinding_layer(); });
     return !maps.empty();
 }
 
@@ -147,7 +136,7 @@ void Terrain::load_map(int32_t number)
     if (total_visibility_layer.is_enabled() && visibility_analysis) {
         visibility_analysis();
     }
-    event_hub.publish(Event::MAP_CHANGED);
+    events.publish(Event::MAP_CHANGED);
 }
 
 void Terrain::load_file_map(const MapData& map)
@@ -269,11 +258,6 @@ GridPos Terrain::world_to_cell_scaled_first(const glm::vec3& world) const
                    .row = truncate_to_index((world.x * 0.01f) * height)};
 }
 
-float Terrain::get_cell_size() const
-{
-    return cell_size;
-}
-
 const std::string& Terrain::get_tile_type_name(TileType type) const
 {
     static const std::string unknown;
@@ -283,13 +267,14 @@ const std::string& Terrain::get_tile_type_name(TileType type) const
 
 void Terrain::draw() const
 {
-    if (renderer) {
+    if (Renderer* renderer = context().renderer.get()) {
         draw(*renderer);
     }
 }
 
 void Terrain::draw(Renderer& target) const
 {
+    target.set_cell_size(cell_size);
     draw_layer(walls_layer, cell_positions, rows, cols, target);
     draw_layer(pathfinding_layer, cell_positions, rows, cols, target);
     draw_layer(openness_layer, cell_positions, rows, cols, target);
@@ -300,4 +285,42 @@ void Terrain::draw(Renderer& target) const
     draw_layer(seek_layer, cell_positions, rows, cols, target);
     draw_layer(fog_of_war_layer, cell_positions, rows, cols, target);
     draw_layer(tile_type_layer, cell_positions, rows, cols, target);
+}
+
+namespace {
+
+template <typename T>
+void digest_layer(const CellLayer<T>& layer, StateDigest& digest)
+{
+    digest.add(layer.get_name());
+    digest.add(layer.is_enabled());
+    if (!layer.is_enabled()) {
+        return;
+    }
+    layer.visit_values([&digest](const T& value) {
+        if constexpr (std::is_enum_v<T>) {
+            digest.add(static_cast<int32_t>(value));
+        } else {
+            digest.add(value);
+        }
+    });
+}
+
+} // namespace
+
+void Terrain::digest(StateDigest& digest) const
+{
+    digest.add(current_map);
+    digest.add(rows);
+    digest.add(cols);
+    digest_layer(walls_layer, digest);
+    digest_layer(pathfinding_layer, digest);
+    digest_layer(openness_layer, digest);
+    digest_layer(total_visibility_layer, digest);
+    digest_layer(cell_visibility_layer, digest);
+    digest_layer(occupancy_layer, digest);
+    digest_layer(agent_vision_layer, digest);
+    digest_layer(fog_of_war_layer, digest);
+    digest_layer(seek_layer, digest);
+    digest_layer(tile_type_layer, digest);
 }

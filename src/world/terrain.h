@@ -11,24 +11,28 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/event_hub.h"
 #include "world/cell_layer.h"
 #include "world/grid_pos.h"
 #include "files/map_data.h"
 #include "world/tile_type.h"
 
 class Renderer;
+class StateDigest;
 
 // The grid every scenario plays on: the maps, the current map's cells in the
 // 100 x 100 world square (rows along x, columns along z, y = 0) and the ten
 // display layers. All queries refer to the current map.
 class Terrain {
 public:
-    Terrain();
+    // Publishes MAP_CHANGED to `events` and listens there for path requests.
+    explicit Terrain(EventHub& events);
+    Terrain(const Terrain&) = delete;
+    Terrain& operator=(const Terrain&) = delete;
 
-    // Reads the maps folder of the working folders (no map files when there is
-    // none), adds the built-in puzzle map last and hooks the pathfinding reset to
-    // PATH_REQUEST_STARTED. Selects no map.
-    bool initialize();
+    // Reads the maps folder (no map files when it is empty), adds the built-in
+    // puzzle map last and hooks the pathfinding reset to PATH_REQUEST_STARTED.
+    // Selects no map.
     bool initialize(const std::filesystem::path& maps_folder);
 
     // Adds a map read elsewhere (a benchmark map) in front of the built-in map,
@@ -75,7 +79,8 @@ public:
     GridPos world_to_cell_scaled_first(const glm::vec3& world) const;
 
     static std::string format_grid_pos(GridPos pos) { return ::format_grid_pos(pos); }
-    float get_cell_size() const;
+    // Side of one cell in world units: 100 / width of the current map (1.0 before any map).
+    float get_cell_size() const { return cell_size; }
 
     const std::string& get_tile_type_name(TileType type) const;
 
@@ -83,6 +88,9 @@ public:
     // layer first, rows outer and columns inner.
     void draw() const;
     void draw(Renderer& target) const;
+
+    // Adds the current map and every shown layer's values to a digest of the world.
+    void digest(StateDigest& digest) const;
 
     // Resizes the pathfinding layer to the current map, all White.
     void reset_pathfinding_layer();
@@ -112,13 +120,13 @@ private:
     void rebuild_cell_positions();
     glm::vec3 cell_centre(int32_t row, int32_t col) const;
 
+    EventHub& events;
+    ScopedSubscription path_request_started;
     std::vector<MapData> maps;
     int32_t current_map = -1;
+    float cell_size = 1.0f;
     int32_t rows = 0;
     int32_t cols = 0;
     std::vector<glm::vec3> cell_positions; // row-major, rows * cols
     std::map<TileType, std::string> tile_type_names;
 };
-
-// The running project's terrain; created by its initialize, destroyed by its shutdown.
-extern std::unique_ptr<Terrain> terrain;

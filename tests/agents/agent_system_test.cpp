@@ -8,11 +8,12 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "project_table/process_state.h"
 #include "agents/agent_system.h"
 #include "engine/project.h"
+#include "project_table/program_context.h"
 #include "rendering/recording_renderer.h"
-#include "world/cell_size.h"
+#include "world/terrain.h"
+#include "world/world.h"
 #include "support/idle_project.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 // An agent kind that reports its updates and debug draws.
 class ProbeAgent : public Agent {
 public:
-    ProbeAgent(uint64_t id, std::vector<std::string>& log) : Agent("Probe", id), log(log) {}
+    ProbeAgent(World& world, uint64_t id, std::vector<std::string>& log) : Agent(world, "Probe", id), log(log) {}
     void update(float) override
     {
         log.push_back("update " + std::to_string(id));
@@ -39,19 +40,15 @@ class AgentSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        agents = std::make_unique<AgentSystem>();
+        agents = std::make_unique<AgentSystem>(world);
         testing::internal::CaptureStdout();
         agents->initialize();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "    Initializing Agent System...\n");
     }
-    void TearDown() override
-    {
-        reset_process_state();
-    }
 
     ProbeAgent* add()
     {
-        return agents->adopt(std::make_unique<ProbeAgent>(agents->take_id("Probe"), log));
+        return agents->adopt(std::make_unique<ProbeAgent>(world, agents->take_id("Probe"), log));
     }
     std::vector<uint64_t> ids() const
     {
@@ -63,6 +60,12 @@ protected:
     }
 
     std::vector<std::string> log;
+    // A fresh process of the test's own and an idle project whose world holds the agents.
+    ProgramContext program;
+    std::unique_ptr<Renderer>& renderer = program.get().renderer;
+    IdleProject project;
+    World& world = project.get_world();
+    std::unique_ptr<AgentSystem>& agents = world.agents;
 };
 
 TEST_F(AgentSystemTest, CameraStartsHighAboveTheMapLookingDown)
@@ -94,7 +97,6 @@ TEST_F(AgentSystemTest, CameraStartsHighAboveTheMapLookingDown)
 TEST_F(AgentSystemTest, TheFrameIsSeenThroughTheCamera)
 {
     RecordingRenderer frame;
-    IdleProject project;
     frame.render(&project);
     EXPECT_EQ(frame.get_view(), agents->get_camera()->get_view_matrix());
     agents->get_camera()->set_position({-40, 100, 50});
@@ -167,14 +169,17 @@ TEST_F(AgentSystemTest, AgentsAreDrawnScaledByTheCellSizeInTheirColour)
 {
     renderer = std::make_unique<RecordingRenderer>();
     auto* frames = static_cast<RecordingRenderer*>(renderer.get());
-    cell_size = 2.5f; // a 40 x 40 map
+    world.terrain = std::make_unique<Terrain>(world.events);
+    testing::internal::CaptureStdout();
+    const bool loaded = world.terrain->initialize({}) && world.terrain->change_map(0); // a 40 x 40 map
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
     ProbeAgent* plain = add();
     ProbeAgent* turned = add();
     turned->set_position({10, 0, 20});
     turned->set_yaw(glm::half_pi<float>());
     turned->set_color({1, 0, 0});
 
-    IdleProject project;
     frames->render(&project);
 
     const auto& drawn = frames->last_frame().agents;
@@ -205,7 +210,8 @@ TEST_F(AgentSystemTest, ShutdownDestroysCameraAndAgents)
 
 TEST(AgentTest, OrientationTurnsRollThenPitchThenYaw)
 {
-    Agent agent("Probe", 0);
+    World world(SerializationSystem(), 0);
+    Agent agent(world, "Probe", 0);
     EXPECT_EQ(agent.get_forward_vector(), glm::vec3(0, 0, 1));
     agent.set_roll(glm::half_pi<float>()); // roll alone leaves the forward vector alone
     agent.set_pitch(glm::half_pi<float>()); // pitch tips +z down to -y

@@ -22,7 +22,7 @@ protected:
                                                        {Event::PATH_SEARCH_FINISHED, "search finished"},
                                                        {Event::PATH_REQUEST_FINISHED, "request finished"}};
         for (const auto& [event, name] : names) {
-            event_hub.subscribe(event, [this, name = std::string(name)] { events.push_back(name); });
+            world().events.subscribe(event, [this, name = std::string(name)] { events.push_back(name); });
         }
     }
     AStarAgent* agent_at(int32_t row, int32_t col)
@@ -51,7 +51,7 @@ TEST_F(AStarAgentTest, NewAgentSettingsAndTheirOperations)
     EXPECT_TRUE(a->get_debug_coloring());
     EXPECT_FALSE(a->get_smoothing());
     EXPECT_FALSE(a->get_rubberbanding());
-    EXPECT_EQ(available_methods.count(0), 1u);
+    EXPECT_EQ(world().available_methods.count(0), 1u);
 
     const std::pair<float, const char*> weights[] = {{1.25f, "1.25"}, {1.234f, "1.23"}, {1.01f, "1.01"}, {0.0f, "0"}};
     for (const auto& [value, text] : weights) {
@@ -179,9 +179,11 @@ TEST_F(AStarAgentTest, NoMovementKeepsThePathAndDrawsItAsArrows)
     EXPECT_EQ(a->get_position(), centre(0, 0));
     EXPECT_EQ(a->get_query().path.size(), 4u);
 
-    // The frame's debug pass asks the agents for their lines.
+    // The frame's debug pass asks the agents for their lines: a project whose world holds them draws the frame.
     IdleProject project;
+    project.get_world().agents = std::move(world().agents);
     frames->render(&project);
+    world().agents = std::move(project.get_world().agents);
     const auto& lines = frames->last_frame().lines;
     ASSERT_EQ(lines.size(), 3u * 6u); // three arrows of a shaft and two barbs
     for (size_t arrow = 0; arrow < 3; ++arrow) {
@@ -240,7 +242,7 @@ TEST_F(AStarAgentTest, AllPathingKindsShareOneIdCounter)
     EXPECT_EQ(agents->create_pathing_agent()->get_id(), 0u);
     EXPECT_EQ(agents->create_pathing_agent()->get_id(), 1u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating pathing agent 0\nCreating pathing agent 1\n");
-    auto* other = agents->adopt(std::make_unique<OtherPathingKind>(agents->take_id(pathing_agent_type)));
+    auto* other = agents->adopt(std::make_unique<OtherPathingKind>(world(), agents->take_id(pathing_agent_type)));
     EXPECT_EQ(other->get_id(), 2u);
     testing::internal::CaptureStdout();
     EXPECT_EQ(agents->create_pathing_agent()->get_id(), 3u);

@@ -73,24 +73,24 @@ protected:
         const SightGrid grid(*terrain);
         for (int i = 0; i < 200; ++i) {
             const int32_t r1 = cell(random), c1 = cell(random), r2 = cell(random), c2 = cell(random);
-            const bool expected = literal::has_line_of_sight(r1, c1, r2, c2);
-            ASSERT_EQ(has_line_of_sight(r1, c1, r2, c2), expected) << what << " " << r1 << "," << c1 << " " << r2 << "," << c2;
+            const bool expected = literal::has_line_of_sight(*terrain, r1, c1, r2, c2);
+            ASSERT_EQ(has_line_of_sight(*terrain, r1, c1, r2, c2), expected) << what << " " << r1 << "," << c1 << " " << r2 << "," << c2;
             ASSERT_EQ(grid.has_line_of_sight(r1, c1, r2, c2), expected) << what;
         }
 
         CellLayer<float>& openness = terrain->openness_layer;
         scramble(openness);
         CellLayer<float> expected = openness;
-        compute_openness(openness);
-        literal::compute_openness(expected);
+        compute_openness(*terrain, openness);
+        literal::compute_openness(*terrain, expected);
         expect_same_bits(openness, expected, "openness, " + what);
 
         if (with_total_visibility) {
             CellLayer<float>& visibility = terrain->total_visibility_layer;
             scramble(visibility);
             expected = visibility;
-            compute_total_visibility(visibility);
-            literal::compute_total_visibility(expected);
+            compute_total_visibility(*terrain, sight_grids, visibility);
+            literal::compute_total_visibility(*terrain, expected);
             expect_same_bits(visibility, expected, "total visibility, " + what);
         }
 
@@ -103,15 +103,15 @@ protected:
             CellLayer<float>& cells = terrain->cell_visibility_layer;
             scramble(cells);
             expected = cells;
-            compute_cell_visibility(cells, *player);
-            literal::compute_cell_visibility(expected, *player);
+            compute_cell_visibility(*terrain, world().events, sight_grids, cells, *player);
+            literal::compute_cell_visibility(*terrain, expected, *player);
             expect_same_bits(cells, expected, "cell visibility, " + what);
 
             CellLayer<float>& vision = terrain->agent_vision_layer;
             scramble(vision);
             expected = vision;
-            compute_agent_vision(vision, *player);
-            literal::compute_agent_vision(expected, *player);
+            compute_agent_vision(*terrain, sight_grids, vision, *player);
+            literal::compute_agent_vision(*terrain, expected, *player);
             expect_same_bits(vision, expected, "agent vision, " + what);
 
             place_randomly(*enemy);
@@ -122,7 +122,7 @@ protected:
             scramble(seek);
             expected = seek;
             enemy->mark_vision(seek, fov, distance, mark);
-            literal::mark_vision(expected, *enemy, fov, distance, mark);
+            literal::mark_vision(*terrain, expected, *enemy, fov, distance, mark);
             expect_same_bits(seek, expected, "mark vision, " + what);
         }
     }
@@ -222,13 +222,13 @@ TEST_F(AnalysisDifferentialTest, CertainAnswersHoldBothWaysOnDiagonalWalls)
                         }
                         bool sure = false;
                         const bool seen = sight.sees(r2, c2, &sure);
-                        ASSERT_EQ(seen, literal::has_line_of_sight(r1, c1, r2, c2))
+                        ASSERT_EQ(seen, literal::has_line_of_sight(*terrain, r1, c1, r2, c2))
                             << r1 << "," << c1 << " to " << r2 << "," << c2 << ", seed " << seed;
                         ASSERT_EQ(one_way.sees(r2, c2), seen)
                             << "one way " << r1 << "," << c1 << " to " << r2 << "," << c2 << ", seed " << seed;
                         if (sure) {
                             ++certain;
-                            ASSERT_EQ(seen, literal::has_line_of_sight(r2, c2, r1, c1))
+                            ASSERT_EQ(seen, literal::has_line_of_sight(*terrain, r2, c2, r1, c1))
                                 << "reversed " << r1 << "," << c1 << " to " << r2 << "," << c2 << ", seed " << seed;
                         } else {
                             ++uncertain;
@@ -240,8 +240,8 @@ TEST_F(AnalysisDifferentialTest, CertainAnswersHoldBothWaysOnDiagonalWalls)
         CellLayer<float>& visibility = terrain->total_visibility_layer;
         scramble(visibility);
         CellLayer<float> expected = visibility;
-        compute_total_visibility(visibility);
-        literal::compute_total_visibility(expected);
+        compute_total_visibility(*terrain, sight_grids, visibility);
+        literal::compute_total_visibility(*terrain, expected);
         expect_same_bits(visibility, expected, "total visibility, diagonal walls, seed " + std::to_string(seed));
     }
     EXPECT_GT(uncertain, 0) << "sight lines through square corners are left to the float test both ways";

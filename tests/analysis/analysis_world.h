@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/sight_grid_cache.h"
 #include "support/pathing_world.h"
 #include "support/random_walls.h"
 
@@ -19,4 +20,7 @@ protected:
     {
         layer.for_each_value([value](float& v) { v = value; });
     }
+
+    // The analyses' sight grids, kept across maps and starts as a project keeps its own.
+    SightGridCache sight_grids;
 };

@@ -120,7 +120,7 @@ TEST_F(EnemyAgentTest, MostLikelyCellIsTheNearestOfEqualBeliefs)
 TEST_F(EnemyAgentTest, WanderPicksAnOpenCellWithinFiveCells)
 {
     start(open_map(10));
-    random_generator.seed(7);
+    world().random.seed(7);
     EnemyAgent* enemy = enemy_at(0, 9);
     int walks = 0;
     for (int i = 0; i < 50; ++i) {

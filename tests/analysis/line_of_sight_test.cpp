@@ -86,7 +86,7 @@ TEST_F(LineOfSightTest, WallsInTheRectangleBlockCornersIncluded)
         {0, 0, 1, 4, true},  // no wall in rows 0 and 1
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(has_line_of_sight(c.r1, c.c1, c.r2, c.c2), c.clear) << c.r1 << "," << c.c1 << " -> " << c.r2 << "," << c.c2;
+        EXPECT_EQ(has_line_of_sight(*terrain, c.r1, c.c1, c.r2, c.c2), c.clear) << c.r1 << "," << c.c1 << " -> " << c.r2 << "," << c.c2;
         EXPECT_EQ(grid.has_line_of_sight(c.r1, c.c1, c.r2, c.c2), c.clear);
     }
 }
@@ -101,9 +101,9 @@ TEST_F(LineOfSightTest, GrazingAnEnlargedSquareBlocks)
         "....",
         "....",
     });
-    EXPECT_FALSE(has_line_of_sight(0, 0, 3, 1));
+    EXPECT_FALSE(has_line_of_sight(*terrain, 0, 0, 3, 1));
     EXPECT_FALSE(SightGrid(*terrain).has_line_of_sight(0, 0, 3, 1));
-    EXPECT_TRUE(has_line_of_sight(0, 0, 3, 0));
+    EXPECT_TRUE(has_line_of_sight(*terrain, 0, 0, 3, 0));
 }
 
 TEST_F(LineOfSightTest, AWallInTheRectangleFarFromTheSegmentDoesNotBlock)
@@ -114,7 +114,7 @@ TEST_F(LineOfSightTest, AWallInTheRectangleFarFromTheSegmentDoesNotBlock)
         "....",
         "....",
     });
-    EXPECT_TRUE(has_line_of_sight(0, 0, 3, 1));
+    EXPECT_TRUE(has_line_of_sight(*terrain, 0, 0, 3, 1));
     EXPECT_TRUE(SightGrid(*terrain).has_line_of_sight(0, 0, 3, 1));
 }
 
@@ -124,9 +124,9 @@ TEST_F(LineOfSightTest, AClosedDoorBlocksAndAnOpenOneDoesNot)
     ASSERT_TRUE(terrain->change_map(uint32_t(terrain->get_builtin_map_number())));
     // Row 37: "........#........B...R...bb#": a closed blue door at column 17.
     ASSERT_TRUE(terrain->is_blocked(37, 17));
-    EXPECT_FALSE(has_line_of_sight(37, 16, 37, 18));
+    EXPECT_FALSE(has_line_of_sight(*terrain, 37, 16, 37, 18));
     terrain->tile_type_layer.set_value(37, 17, BLUE_DOOR_OPEN);
-    EXPECT_TRUE(has_line_of_sight(37, 16, 37, 18));
+    EXPECT_TRUE(has_line_of_sight(*terrain, 37, 16, 37, 18));
 }
 
 } // namespace

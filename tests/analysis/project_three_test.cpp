@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/input.h"
+#include "engine/process_context.h"
 #include "engine/random.h"
 #include "engine/time_tracker.h"
 #include "project_table/headless_process.h"
@@ -25,6 +26,7 @@
 #include "support/scratch_folder.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
@@ -54,12 +56,20 @@ protected:
         }
         HeadlessSettings settings{.folder = folder.path, .project = Project::PROJECT_THREE, .width = 1280,
                                   .height = 720, .counter = &clock, .seed = seed};
-        settings.before_project = [this] { input.set_pointer_source(&mouse); };
+        settings.before_project = [this] { context().input.set_pointer_source(&mouse); };
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process(settings);
+        const bool started = process.start(settings);
         start_log = testing::internal::GetCapturedStdout();
-        project = dynamic_cast<ProjectThree*>(current_project.get());
+        project = started ? dynamic_cast<ProjectThree*>(process.engine().get_project()) : nullptr;
         ASSERT_TRUE(started && project) << start_log;
+        engine = &process.engine();
+        renderer = &process.renderer();
+        world = &project->get_world();
+        terrain = world->terrain.get();
+        ui = world->ui.get();
+        // Nothing draws while the project starts; from here the run draws
+        // from `seed` itself, so a case can name the run it describes.
+        world->random.seed(seed);
     }
 
     static Rows open_map(int n) { return Rows(size_t(n), std::string(size_t(n), '.')); }
@@ -97,8 +107,15 @@ protected:
     ManualCounter clock;
     ScratchFolder folder;
     FakeMouse mouse;
+    HeadlessProcess process;
     ProjectThree* project = nullptr;
     std::string start_log;
+    // The running process and the project's world; set by start().
+    Engine* engine = nullptr;
+    RecordingRenderer* renderer = nullptr;
+    World* world = nullptr;
+    Terrain* terrain = nullptr;
+    UISystem* ui = nullptr;
 };
 
 TEST_F(ProjectThreeTest, StartLogAgentsAndInterface)
@@ -176,13 +193,13 @@ TEST_F(ProjectThreeTest, OpennessAndVisibilityComputeOnceWhenSwitchedOn)
 {
     start({open_map(5), Rows{"#####", "#...#", "#...#", "#...#", "#####"}});
     int runs = 0;
-    event_hub.subscribe(Event::ANALYSIS_RUN_FINISHED, [&runs] { ++runs; });
+    world->events.subscribe(Event::ANALYSIS_RUN_FINISHED, [&runs] { ++runs; });
 
     project->toggle_openness();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(terrain->openness_layer.is_enabled());
     EXPECT_EQ(terrain->openness_layer.get_value(2, 2), 1.0f / 9.0f);
-    EXPECT_NE(analysis_time.get_text(), "");
+    EXPECT_NE(world->analysis_time.get_text(), "");
 
     project->toggle_visibility();
     EXPECT_EQ(runs, 2);
@@ -240,7 +257,7 @@ TEST_F(ProjectThreeTest, AtOneTickPerSecondTheAnalysesKeepTheirPhases)
     start({open_map(8)});
     project->set_ticks_per_second(1);
     std::vector<unsigned> frames;
-    event_hub.subscribe(Event::ANALYSIS_RUN_STARTED, [&frames] { frames.push_back(engine->get_frame_count()); });
+    world->events.subscribe(Event::ANALYSIS_RUN_STARTED, [this, &frames] { frames.push_back(engine->get_frame_count()); });
 
     project->toggle_visible_to_agent();
     EXPECT_TRUE(terrain->cell_visibility_layer.is_enabled());
@@ -324,7 +341,7 @@ TEST_F(ProjectThreeTest, HideAndSeekRunsThroughTheFourStates)
     EnemyAgent* enemy = project->get_enemy();
     enemy->set_position(centre(0, 0));
     player->set_position(centre(8, 8)); // behind the wall row
-    ASSERT_FALSE(has_line_of_sight(0, 0, 8, 8));
+    ASSERT_FALSE(has_line_of_sight(*terrain, 0, 0, 8, 8));
 
     project->toggle_hide_and_seek();
     EXPECT_TRUE(terrain->seek_layer.is_enabled());

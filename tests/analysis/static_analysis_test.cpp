@@ -15,7 +15,7 @@ class StaticAnalysisTest : public AnalysisWorld {};
 TEST_F(StaticAnalysisTest, OpennessOnAnOpenMapDependsOnTheEdgeOnly)
 {
     start(open_map(5));
-    compute_openness(terrain->openness_layer);
+    compute_openness(*terrain, terrain->openness_layer);
     EXPECT_EQ(terrain->openness_layer.get_value(2, 2), 1.0f / 9.0f);
     EXPECT_EQ(terrain->openness_layer.get_value(1, 1), 0.25f);
     EXPECT_EQ(terrain->openness_layer.get_value(1, 2), 0.25f);
@@ -36,7 +36,7 @@ TEST_F(StaticAnalysisTest, OpennessTakesTheNearestWallAndLeavesWallsAlone)
     });
     CellLayer<float>& layer = terrain->openness_layer;
     fill(layer, 7.0f);
-    compute_openness(layer);
+    compute_openness(*terrain, layer);
     EXPECT_EQ(layer.get_value(3, 3), 7.0f) << "blocked cells keep their value";
     EXPECT_EQ(layer.get_value(3, 2), 1.0f);
     EXPECT_EQ(layer.get_value(2, 2), 1.0f / (std::sqrt(2.0f) * std::sqrt(2.0f)));
@@ -47,11 +47,11 @@ TEST_F(StaticAnalysisTest, OpennessTakesTheNearestWallAndLeavesWallsAlone)
 TEST_F(StaticAnalysisTest, TotalVisibilityCountsTheOpenCellsInSight)
 {
     start(open_map(5));
-    compute_total_visibility(terrain->total_visibility_layer);
+    compute_total_visibility(*terrain, sight_grids, terrain->total_visibility_layer);
     EXPECT_EQ(terrain->total_visibility_layer.get_value(0, 0), 24 * 0.00625f);
 
     start(open_map(13)); // 168 others: capped at 1
-    compute_total_visibility(terrain->total_visibility_layer);
+    compute_total_visibility(*terrain, sight_grids, terrain->total_visibility_layer);
     EXPECT_EQ(terrain->total_visibility_layer.get_value(6, 6), 1.0f);
 }
 
@@ -67,7 +67,7 @@ TEST_F(StaticAnalysisTest, TotalVisibilityStopsAtAWall)
     });
     CellLayer<float>& layer = terrain->total_visibility_layer;
     fill(layer, -3.0f);
-    compute_total_visibility(layer);
+    compute_total_visibility(*terrain, sight_grids, layer);
     EXPECT_EQ(layer.get_value(0, 0), 9 * 0.00625f);
     EXPECT_EQ(layer.get_value(2, 4), 9 * 0.00625f);
     EXPECT_EQ(layer.get_value(1, 2), -3.0f);
@@ -85,7 +85,7 @@ TEST_F(StaticAnalysisTest, CellVisibilityFringeAndEvents)
     std::vector<Event> events;
     for (Event e : {Event::ANALYSIS_RUN_STARTED, Event::ANALYSIS_STEP_STARTED, Event::ANALYSIS_STEP_FINISHED,
                     Event::ANALYSIS_RUN_FINISHED}) {
-        event_hub.subscribe(e, [&events, e] { events.push_back(e); });
+        world().events.subscribe(e, [&events, e] { events.push_back(e); });
     }
     testing::internal::CaptureStdout();
     AStarAgent* agent = agents->create_pathing_agent();
@@ -93,7 +93,7 @@ TEST_F(StaticAnalysisTest, CellVisibilityFringeAndEvents)
     agent->set_position(centre(0, 0));
 
     CellLayer<float>& layer = terrain->cell_visibility_layer;
-    compute_cell_visibility(layer, *agent);
+    compute_cell_visibility(*terrain, world().events, sight_grids, layer, *agent);
     EXPECT_EQ(events, (std::vector<Event>{Event::ANALYSIS_RUN_STARTED, Event::ANALYSIS_STEP_STARTED,
                                           Event::ANALYSIS_STEP_FINISHED, Event::ANALYSIS_RUN_FINISHED}));
     EXPECT_EQ(layer.get_value(0, 0), 1.0f);
@@ -106,7 +106,7 @@ TEST_F(StaticAnalysisTest, CellVisibilityFringeAndEvents)
 
     events.clear();
     agent->set_position({-30.0f, 0.0f, 5.0f});
-    compute_cell_visibility(layer, *agent);
+    compute_cell_visibility(*terrain, world().events, sight_grids, layer, *agent);
     EXPECT_TRUE(events.empty()) << "an agent off the map: no work, no events";
 }
 
@@ -139,7 +139,7 @@ TEST_F(StaticAnalysisTest, BesideAVisibleCellNeighbourRules)
     for (const Case& c : cases) {
         fill(layer, 0.0f);
         layer.set_value(c.visible_row, c.visible_col, c.value);
-        EXPECT_EQ(is_beside_visible_cell(layer, c.row, c.col), c.beside) << c.what;
+        EXPECT_EQ(is_beside_visible_cell(*terrain, layer, c.row, c.col), c.beside) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "behavior/blackboard.h"
 #include "behavior/composites.h"
 #include "support/behavior_world.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST(BlackboardTest, ValuesAreTypedAndAbsentKeysReadAsZeroWithOneReport)
 
 TEST(BehaviorAgentTest, MoveTowardTakesOneStepOfSpeedTimesTime)
 {
-    BehaviorAgent agent("Water", 0);
+    TestWorld test;
+    BehaviorAgent agent(test.world, "Water", 0);
     EXPECT_EQ(agent.get_movement_speed(), 10.0f);
     EXPECT_EQ(agent.get_display_name(), "Water_0");
 

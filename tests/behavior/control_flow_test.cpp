@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include "behavior/composites.h"
 #include "behavior/decorators.h"
 #include "behavior/general_leaves.h"
 #include "support/behavior_world.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -35,6 +37,22 @@ int updates_to_complete(BehaviorNode& root, int limit = 20)
     return 0;
 }
 
+// The nodes that draw at random draw from their agent's world: the trees
+// here belong to a probe agent of a world of the test's own.
+class ControlFlowTest : public ::testing::Test {
+protected:
+    TestWorld test;
+    BehaviorAgent probe{test.world, "Probe", 0};
+    std::mt19937_64& random_generator = test.world.random;
+
+    // `root` with the probe as the agent of its every node.
+    std::unique_ptr<BehaviorNode> of_probe(std::unique_ptr<BehaviorNode> root)
+    {
+        give_tree_to(*root, &probe);
+        return root;
+    }
+};
+
 struct TimingCase {
     std::string name;
     std::function<std::unique_ptr<BehaviorNode>()> make;
@@ -42,7 +60,7 @@ struct TimingCase {
     NodeOutcome result;
 };
 
-TEST(ControlFlowTest, CompositesAndDecoratorsCompleteInTheirUpdate)
+TEST_F(ControlFlowTest, CompositesAndDecoratorsCompleteInTheirUpdate)
 {
     const std::vector<TimingCase> cases{
         {"sequencer of three successes", [] {
@@ -81,8 +99,9 @@ TEST(ControlFlowTest, CompositesAndDecoratorsCompleteInTheirUpdate)
         {"repeat until success restarts a slow child every update", [] {
              return node_with<D_RepeatUntilSuccess>(children_of(leaf({{2, SUCCESS}})));
          }, 0, IN_PROGRESS},
-        {"random selector over failures", [] {
-             return node_with<C_RandomSelector>(children_of(leaf({{1, FAILURE}}), leaf({{1, FAILURE}}), leaf({{1, FAILURE}})));
+        {"random selector over failures", [this] {
+             return of_probe(node_with<C_RandomSelector>(
+                 children_of(leaf({{1, FAILURE}}), leaf({{1, FAILURE}}), leaf({{1, FAILURE}}))));
          }, 3, FAILURE},
         {"sequencer without children", [] { return node_with<C_Sequencer>({}); }, 1, FAILURE},
         {"random selector without children", [] { return node_with<C_RandomSelector>({}); }, 1, FAILURE},
@@ -99,7 +118,7 @@ TEST(ControlFlowTest, CompositesAndDecoratorsCompleteInTheirUpdate)
     EXPECT_NE(log.find("Behavior node  has no child to run; it fails"), std::string::npos) << log;
 }
 
-TEST(ControlFlowTest, ChildlessNodeIsReportedOnce)
+TEST_F(ControlFlowTest, ChildlessNodeIsReportedOnce)
 {
     auto root = node_with<C_Selector>({});
     root->set_names("C_Selector");
@@ -112,7 +131,7 @@ TEST(ControlFlowTest, ChildlessNodeIsReportedOnce)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Behavior node C_Selector has no child to run; it fails\n");
 }
 
-TEST(ControlFlowTest, ParallelSequencerDoesNotTickASucceededChildAgain)
+TEST_F(ControlFlowTest, ParallelSequencerDoesNotTickASucceededChildAgain)
 {
     auto root = node_with<C_ParallelSequencer>(children_of(leaf({{1, SUCCESS}}), leaf({{4, SUCCESS}})));
     auto& quick = static_cast<ScriptedLeaf&>(*root->get_children()[0]);
@@ -125,12 +144,13 @@ TEST(ControlFlowTest, ParallelSequencerDoesNotTickASucceededChildAgain)
     EXPECT_EQ(quick.get_result(), SUCCESS);
 }
 
-TEST(ControlFlowTest, RandomSelectorNeverRepeatsAChildWithinARun)
+TEST_F(ControlFlowTest, RandomSelectorNeverRepeatsAChildWithinARun)
 {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         random_generator.seed(seed);
         auto root = node_with<C_RandomSelector>(
             children_of(leaf({{1, FAILURE}}), leaf({{2, FAILURE}}), leaf({{1, FAILURE}}), leaf({{1, SUCCESS}})));
+        give_tree_to(*root, &probe);
         ASSERT_NE(updates_to_complete(*root), 0);
         EXPECT_EQ(root->get_result(), SUCCESS);
         for (const auto& child : root->get_children()) {
@@ -139,16 +159,18 @@ TEST(ControlFlowTest, RandomSelectorNeverRepeatsAChildWithinARun)
     }
 }
 
-TEST(ControlFlowTest, RandomSelectorWithNothingReadyLeftFails)
+TEST_F(ControlFlowTest, RandomSelectorWithNothingReadyLeftFails)
 {
     random_generator.seed(3);
     auto root = node_with<C_RandomSelector>(children_of(leaf({{1, FAILURE}})));
+    give_tree_to(*root, &probe);
     EXPECT_EQ(updates_to_complete(*root), 1);
     EXPECT_EQ(root->get_result(), FAILURE);
 
     // The other child was exited from outside: when the running choice
     // fails, no READY child is left to draw, and the selector fails.
     auto pair = node_with<C_RandomSelector>(children_of(leaf({{2, FAILURE}}), leaf({{2, FAILURE}})));
+    give_tree_to(*pair, &probe);
     pair->tick(dt);
     const size_t chosen = static_cast<C_RandomSelector&>(*pair).get_chosen_index();
     pair->get_children()[1 - chosen]->set_status(EXITED);
@@ -157,7 +179,7 @@ TEST(ControlFlowTest, RandomSelectorWithNothingReadyLeftFails)
     EXPECT_EQ(pair->get_result(), FAILURE);
 }
 
-TEST(ControlFlowTest, InvertedRepeaterInvertsAndReturnsToReady)
+TEST_F(ControlFlowTest, InvertedRepeaterInvertsAndReturnsToReady)
 {
     D_InvertedRepeater inverter;
     inverter.add_child(leaf({{1, SUCCESS}, {1, FAILURE}}));
@@ -170,11 +192,12 @@ TEST(ControlFlowTest, InvertedRepeaterInvertsAndReturnsToReady)
     EXPECT_EQ(static_cast<ScriptedLeaf&>(*inverter.get_children()[0]).enters, 2);
 }
 
-TEST(ControlFlowTest, DelayTicksItsChildOnceTheStepsExceedTheDrawnDelay)
+TEST_F(ControlFlowTest, DelayTicksItsChildOnceTheStepsExceedTheDrawnDelay)
 {
     for (uint64_t seed = 1; seed <= 10; ++seed) {
         random_generator.seed(seed);
         D_Delay delay;
+        delay.set_agent(&probe);
         auto& child = static_cast<ScriptedLeaf&>(delay.add_child(leaf({{1, SUCCESS}})));
         delay.on_enter();
         const float drawn = delay.get_remaining();
@@ -201,10 +224,11 @@ TEST(ControlFlowTest, DelayTicksItsChildOnceTheStepsExceedTheDrawnDelay)
     }
 }
 
-TEST(ControlFlowTest, IdleLastsOneToTwoSeconds)
+TEST_F(ControlFlowTest, IdleLastsOneToTwoSeconds)
 {
     random_generator.seed(11);
     L_Idle idle;
+    idle.set_agent(&probe);
     int updates = 0;
     while (idle.get_status() != EXITED && updates < 100) {
         idle.tick(0.1f);

@@ -3,6 +3,8 @@
 #include "behavior/general_leaves.h"
 #include "engine/input.h"
 #include "engine/keys.h"
+#include "engine/process_context.h"
+#include "engine/random.h"
 #include "rendering/recording_renderer.h"
 #include "support/behavior_world.h"
 #include "support/fake_mouse.h"
@@ -16,6 +18,9 @@ protected:
         input.set_pointer_source(nullptr);
         BehaviorWorld::TearDown();
     }
+
+    std::unique_ptr<Renderer>& renderer = test.process().renderer;
+    InputSystem& input = test.process().input;
 
     template <class T>
     std::unique_ptr<T> leaf_for(BehaviorAgent* agent)
@@ -58,8 +63,8 @@ TEST_F(GeneralLeavesTest, MoveToRandomPositionDrawsZThenX)
 {
     BehaviorAgent* walker = make("Walker", TreeType::Idle);
     random_generator.seed(5);
-    const float z = random_float(0.0f, 100.0f);
-    const float x = random_float(0.0f, 100.0f);
+    const float z = random_float(random_generator, 0.0f, 100.0f);
+    const float x = random_float(random_generator, 0.0f, 100.0f);
     random_generator.seed(5);
     auto node = leaf_for<L_MoveToRandomPosition>(walker);
     node->tick(0.0f);

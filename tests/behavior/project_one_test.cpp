@@ -15,6 +15,7 @@
 #include "engine/random.h"
 #include "project_table/headless_process.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
@@ -31,10 +32,14 @@ protected:
     std::string start()
     {
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process(
-            {.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_ONE, .seed = 2026});
+        const bool started =
+            process.start({.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_ONE, .seed = 2026});
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(started) << log;
+        project = started ? process.engine().get_project() : nullptr;
+        world = started ? &process.world() : nullptr;
+        agents = world ? world->agents.get() : nullptr;
+        terrain = world ? world->terrain.get() : nullptr;
         const size_t first = log.find("Initializing Project One...");
         return first == std::string::npos ? log : log.substr(first);
     }
@@ -44,6 +49,13 @@ protected:
         const auto& kind = agents->get_agents_of_type(type_name);
         return kind.empty() ? nullptr : dynamic_cast<BehaviorAgent*>(kind.front());
     }
+
+    HeadlessProcess process;
+    // The running project and its world; set by start().
+    Project* project = nullptr;
+    World* world = nullptr;
+    AgentSystem* agents = nullptr;
+    Terrain* terrain = nullptr;
 };
 
 size_t position_of(const std::string& log, const std::string& line, size_t after)
@@ -91,11 +103,13 @@ TEST_F(ProjectOneTest, StartLogsInOrderAndPlacesTheFourAgents)
     EXPECT_EQ(agents->get_camera()->get_pitch(), 0.87266457f);
 
     testing::internal::CaptureStdout();
-    current_project->shutdown();
+    project->shutdown();
     const std::string stop = testing::internal::GetCapturedStdout();
-    current_project.reset();
     EXPECT_TRUE(stop.starts_with("Shutting Down Project One...\n    Shutting Down Behavior Tree Builder...\n")) << stop;
-    EXPECT_EQ(behavior_tree_builder, nullptr);
+    EXPECT_EQ(world->behavior_tree_builder, nullptr);
+    testing::internal::CaptureStdout();
+    process.stop();
+    testing::internal::GetCapturedStdout();
 
     // A second start reads the trees again and numbers agents from 0 again.
     const std::string again = start();
@@ -126,11 +140,10 @@ TEST_F(ProjectOneTest, TwoMinutesOfTheScenarioKeepItsRules)
         }
     };
     testing::internal::CaptureStdout();
-    delta_time = 1.0f / 60.0f;
     for (int update = 0; update < 120 * 60 && broken.empty(); ++update) {
         const std::string when = " in update " + std::to_string(update);
         const size_t flames_before = agents->get_agents_of_type("FlameAgent").size();
-        current_project->update();
+        project->update(1.0f / 60.0f);
 
         const auto& flames = agents->get_agents_of_type("FlameAgent");
         const auto& plants = agents->get_agents_of_type("PlantAgent");

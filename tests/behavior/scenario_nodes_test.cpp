@@ -107,8 +107,8 @@ TEST_F(ScenarioNodesTest, ACandidateTooCloseFailsTheRunAndKeepsEarlierSparks)
     glm::vec3 first, second;
     for (;; ++seed) {
         random_generator.seed(seed);
-        const float z1 = random_float(1, 99), x1 = random_float(1, 99);
-        const float z2 = random_float(1, 99), x2 = random_float(1, 99);
+        const float z1 = random_float(random_generator, 1, 99), x1 = random_float(random_generator, 1, 99);
+        const float z2 = random_float(random_generator, 1, 99), x2 = random_float(random_generator, 1, 99);
         first = {x1, 0, z1};
         second = {x2, 0, z2};
         if (glm::distance(first, second) >= 20.0f && glm::distance(first, spawner->get_position()) >= 20.0f) {

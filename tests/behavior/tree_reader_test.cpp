@@ -19,8 +19,6 @@ const std::string shipped_trees = TESSALY_CONTENT_DIR "/Source/Student/Project_1
 // A builder reading single files, with its log kept.
 class TreeReaderTest : public ::testing::Test {
 protected:
-    void TearDown() override { reset_process_state(); }
-
     bool read(const std::string& text)
     {
         const auto path = folder.write("Tree.txt", text);

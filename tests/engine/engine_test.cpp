@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "project_table/process_state.h"
 #include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
+#include "engine/process_context.h"
 #include "engine/startup.h"
+#include "project_table/program_context.h"
 #include "rendering/recording_renderer.h"
 #include "support/test_project.h"
 
@@ -37,7 +38,9 @@ protected:
             return project;
         });
     }
-    void TearDown() override { reset_process_state(); }
+
+    // The event lists of the running project's world.
+    EventHub& event_hub() { return static_cast<TestProject&>(*engine->get_project()).get_world().events; }
 
     std::unique_ptr<ManualCounter> counter;
     RecordingRenderer* frames = nullptr;
@@ -45,6 +48,11 @@ protected:
     std::vector<std::string> log;
     std::vector<TestProject*> created;
     int fail_type = -1;
+    // A fresh process of the test's own; it goes first, ending the project (which still logs).
+    ProgramContext program;
+    std::unique_ptr<Engine>& engine = program.get().engine;
+    std::unique_ptr<Renderer>& renderer = program.get().renderer;
+    InputSystem& input = program.get().input;
 };
 
 TEST_F(EngineTest, StallIsClampedToOneUpdateOfATenthOfASecond)
@@ -52,12 +60,12 @@ TEST_F(EngineTest, StallIsClampedToOneUpdateOfATenthOfASecond)
     counter->advance(2 * kFrequency);
     engine->tick();
     EXPECT_EQ(engine->get_frame_count(), 1u);
-    EXPECT_FLOAT_EQ(delta_time, 0.1f);
+    EXPECT_FLOAT_EQ(engine->get_delta_time(), 0.1f);
 
     counter->advance(kFrequency / 60);
     engine->tick();
     EXPECT_EQ(engine->get_frame_count(), 2u);
-    EXPECT_NEAR(delta_time, 1.0f / 60.0f, 1e-6f);
+    EXPECT_NEAR(engine->get_delta_time(), 1.0f / 60.0f, 1e-6f);
 }
 
 TEST_F(EngineTest, FpsTextCountsUpdatesOfTheLastWholeSecond)
@@ -101,7 +109,7 @@ TEST_F(EngineTest, ResumeRestartsUpdatesWithoutCountingSuspendedTime)
     counter->advance(kFrequency / 100);
     engine->tick();
     EXPECT_EQ(engine->get_frame_count(), 2u);
-    EXPECT_NEAR(delta_time, 0.01f, 1e-6f);
+    EXPECT_NEAR(engine->get_delta_time(), 0.01f, 1e-6f);
 }
 
 TEST_F(EngineTest, SwitchRequestedDuringUpdateRunsAfterThatTicksFrame)
@@ -126,13 +134,13 @@ TEST_F(EngineTest, SwitchEmptiesBindingsAndEventLists)
 {
     ASSERT_TRUE(engine->allocate_project());
     int calls = 0;
-    event_hub.subscribe(Event::MAP_CHANGED, [&] { ++calls; });
+    event_hub().subscribe(Event::MAP_CHANGED, [&] { ++calls; });
     input.bind_key(KEY_F2, Trigger::ON_PRESS, [&] { ++calls; });
     engine->change_project(Project::PROJECT_THREE);
     counter->advance(1000);
     engine->tick();
 
-    event_hub.publish(Event::MAP_CHANGED);
+    event_hub().publish(Event::MAP_CHANGED);
     input.on_key_message(KEY_F2, true);
     input.dispatch_keys();
     EXPECT_EQ(calls, 0);
@@ -216,8 +224,6 @@ TEST(EventHubTest, SubscriptionsEndedOrAddedDuringAPublishTakeEffectSafely)
 // Start-up with test projects: exit codes and the order of the steps.
 class StartupTest : public ::testing::Test {
 protected:
-    void TearDown() override { reset_process_state(); }
-
     StartupSteps make_steps()
     {
         StartupSteps steps;
@@ -236,7 +242,7 @@ protected:
         steps.project_factory = [this](Project::Type type) {
             auto project = std::make_unique<TestProject>("p" + std::to_string(type), log);
             project->initialize_result = initialize_ok;
-            project->on_update = [] { engine->stop_engine(); };
+            project->on_update = [] { context().engine->stop_engine(); };
             return project;
         };
         steps.wait_for_key = [this] { log.push_back("key"); };
@@ -250,6 +256,8 @@ protected:
     bool initialize_ok = true;
     QuitOnlyPump pump;
     ManualCounter counter{kFrequency, 0};
+    // A fresh process of the test's own, ended before what the program refers to.
+    ProgramContext program;
 };
 
 TEST_F(StartupTest, NormalRunEndsWithExitCodeZero)

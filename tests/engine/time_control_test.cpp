@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/input.h"
-#include "project_table/process_state.h"
+#include "project_table/program_context.h"
 #include "rendering/recording_renderer.h"
 #include "support/test_project.h"
 
@@ -28,13 +28,16 @@ protected:
         frames = recording.get();
         renderer = std::move(recording);
         install_time_and_view_keys();
-        current_project = std::make_unique<TestProject>("p", log);
-        static_cast<TestProject&>(*current_project).on_update = [this] {
-            input.dispatch_keys();
-            deltas.push_back(delta_time);
-        };
+        engine->set_project_factory([this](Project::Type) {
+            auto made = std::make_unique<TestProject>("p", log);
+            made->on_update = [this, project = made.get()] {
+                input.dispatch_keys();
+                deltas.push_back(project->delta_time);
+            };
+            return made;
+        });
+        ASSERT_TRUE(engine->allocate_project());
     }
-    void TearDown() override { reset_process_state(); }
 
     void press(int key)
     {
@@ -54,6 +57,11 @@ protected:
     RecordingRenderer* frames = nullptr;
     std::vector<std::string> log;
     std::vector<float> deltas;
+    // A fresh process of the test's own; it goes first, ending the project (which still logs).
+    ProgramContext program;
+    std::unique_ptr<Engine>& engine = program.get().engine;
+    std::unique_ptr<Renderer>& renderer = program.get().renderer;
+    InputSystem& input = program.get().input;
 };
 
 TEST_F(TimeControlTest, PauseStopsUpdatesButNotFramesAndPeriodStepsExactlyOne)

@@ -5,13 +5,15 @@
 #include "engine/counter.h"
 #include "engine/random.h"
 #include "engine/time_tracker.h"
+#include "project_table/program_context.h"
 
 namespace {
 
 TEST(TimeTrackerTest, ShowsWholeMicrosecondsWithTheMicroSign)
 {
     ManualCounter counter(1'000'000'000ull, 5'000);
-    set_system_counter(&counter);
+    ProgramContext program;
+    program.get().counter = &counter;
     TimeTracker tracker;
     tracker.start();
     counter.advance(1'000'000);
@@ -27,39 +29,40 @@ TEST(TimeTrackerTest, ShowsWholeMicrosecondsWithTheMicroSign)
     counter.advance(2'000);
     tracker.stop();
     EXPECT_EQ(tracker.get_text(), "2 \xC2\xB5s");
-    set_system_counter(nullptr);
 }
 
 TEST(TimeTrackerTest, MonotonicNanosecondsConvertsLargeCountsWithoutOverflow)
 {
     // 3 * 10^15 counts at 3 MHz would overflow count * 10^9 in 64 bits.
     ManualCounter counter(3'000'000, 3'000'000'000'000'000ull + 1'500'000);
-    set_system_counter(&counter);
+    ProgramContext program;
+    program.get().counter = &counter;
     EXPECT_EQ(monotonic_nanoseconds(), 1'000'000'000'000'000'000ll + 500'000'000ll);
-    set_system_counter(nullptr);
 }
 
 TEST(RandomTest, RandomIntCoversTheClosedRangeInEitherOrder)
 {
+    std::mt19937_64 generator;
     std::set<int> seen;
     for (int i = 0; i < 400; ++i) {
-        const int a = random_int(5, 2);
-        const int b = random_int(2, 5);
+        const int a = random_int(generator, 5, 2);
+        const int b = random_int(generator, 2, 5);
         ASSERT_GE(a, 2);
         ASSERT_LE(a, 5);
         ASSERT_GE(b, 2);
         ASSERT_LE(b, 5);
         seen.insert(a);
         seen.insert(b);
-        ASSERT_EQ(random_int(3, 3), 3);
+        ASSERT_EQ(random_int(generator, 3, 3), 3);
     }
     EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5}));
 }
 
 TEST(RandomTest, RandomFloatStaysInTheHalfOpenRange)
 {
+    std::mt19937_64 generator;
     for (int i = 0; i < 1000; ++i) {
-        const float value = random_float(-2.0f, 3.0f);
+        const float value = random_float(generator, -2.0f, 3.0f);
         ASSERT_GE(value, -2.0f);
         ASSERT_LT(value, 3.0f);
     }

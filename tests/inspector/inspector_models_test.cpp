@@ -15,12 +15,12 @@
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/tree_lists.h"
 #include "files/serialization_system.h"
-#include "inspector/tree_reloader.h"
+#include "behavior/tree_reloader.h"
 #include "engine/engine.h"
-#include "inspector/layer_readout.h"
-#include "inspector/plan_readout.h"
-#include "inspector/search_readout.h"
-#include "inspector/tree_outline.h"
+#include "analysis/layer_readout.h"
+#include "planning/plan_readout.h"
+#include "project_two/search_readout.h"
+#include "behavior/tree_outline.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 #include "music/music_inputs.h"
@@ -35,6 +35,8 @@
 #include "project_two/project_two.h"
 #include "support/recording_midi_sink.h"
 #include "world/terrain.h"
+#include "world/world.h"
+#include "engine/process_context.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
@@ -53,30 +55,44 @@ protected:
         HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = project, .seed = 2026};
         // The music plays into a log, without n-gram material.
         settings.before_project = [] {
-            midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(
+            context().midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(
                 std::make_shared<MidiLog>()));
-            music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+            context().music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
         };
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process(settings);
+        const bool started = process.start(settings);
         const std::string log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(started) << log;
+        World& world = process.world();
+        terrain = world.terrain.get();
+        agents = world.agents.get();
+        pather = world.pather.get();
+        behavior_tree_builder = world.behavior_tree_builder.get();
+        music_generator = context().music_generator.get();
     }
 
-    static void update(int count = 1)
+    void update(int count = 1)
     {
-        delta_time = 1.0f / 60.0f;
         testing::internal::CaptureStdout();
         for (int i = 0; i < count; ++i) {
-            current_project->update();
+            current_project()->update(1.0f / 60.0f);
         }
         testing::internal::GetCapturedStdout();
     }
+
+    Project* current_project() { return process.engine().get_project(); }
+
+    HeadlessProcess process;
+    Terrain* terrain = nullptr;
+    AgentSystem* agents = nullptr;
+    AStarPather* pather = nullptr;
+    BehaviorTreeBuilder* behavior_tree_builder = nullptr;
+    MusicGenerator* music_generator = nullptr;
 };
 
 std::filesystem::path trees_folder()
 {
-    return serialization->get_trees_path();
+    return context().serialization->get_trees_path();
 }
 
 std::vector<std::string> file_lines(const std::filesystem::path& path)
@@ -195,7 +211,8 @@ protected:
                    std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::remove_all(scratch);
         std::filesystem::copy(trees_folder(), scratch);
-        reloader.watch(scratch);
+        reloader.emplace(process.world());
+        reloader->watch(scratch);
         update(30);
         for (const auto& held : agents->get_all_agents()) {
             if (auto* behaving = dynamic_cast<BehaviorAgent*>(held.get()); behaving && !agent) {
@@ -235,7 +252,7 @@ protected:
 
     std::filesystem::path scratch;
     std::filesystem::path file;
-    TreeReloader reloader;
+    std::optional<TreeReloader> reloader; // a second one, on the scratch folder
     BehaviorAgent* agent = nullptr;
     TreeType type{};
 };
@@ -245,18 +262,18 @@ TEST_F(TreeReloadTest, ASavedTreeFileRebuildsTheRunningTreesOfItsType)
     const std::vector<const BehaviorNode*> others = roots(false);
     const size_t of_type = roots(true).size();
     const auto now = std::chrono::steady_clock::now();
-    EXPECT_EQ(reloader.poll(now).rebuilt, 0); // nothing saved yet
+    EXPECT_EQ(reloader->poll(now).rebuilt, 0); // nothing saved yet
 
     const std::string name(agent->get_tree_name());
     save("TREENAME(" + name + ")\nTREENODE(C_Sequencer, 0)\n    TREENODE(L_Idle, 1)\n");
     testing::internal::CaptureStdout();
     // Not before a second has passed since the last look.
-    EXPECT_TRUE(reloader.poll(now + TreeReloader::interval / 2).reread.empty());
-    const TreeReloader::Result result = reloader.poll(now + TreeReloader::interval);
+    EXPECT_TRUE(reloader->poll(now + TreeReloader::interval / 2).reread.empty());
+    const TreeReloader::Result result = reloader->poll(now + TreeReloader::interval);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result.reread, std::vector<std::string>{file.filename().string()});
     EXPECT_EQ(size_t(result.rebuilt), of_type);
-    EXPECT_TRUE(reloader.get_problems().empty());
+    EXPECT_TRUE(reloader->get_problems().empty());
 
     ASSERT_NE(agent->get_root(), nullptr);
     EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
@@ -264,10 +281,10 @@ TEST_F(TreeReloadTest, ASavedTreeFileRebuildsTheRunningTreesOfItsType)
     EXPECT_EQ(agent->get_root()->get_children()[0]->get_display_name(), "L_Idle");
     EXPECT_EQ(roots(false), others); // other trees untouched
     update(5);                       // and the new tree runs
-    const Inspection view = inspect_behavior_agent(agent, reloader.get_problems());
+    const Inspection view = inspect_behavior_agent(agent, reloader->get_problems());
     ASSERT_EQ(view.sections[0].rows.size(), 2u);
     EXPECT_NE(view.sections[0].rows[1].text.find(file.filename().string() + ":3"), std::string::npos);
-    EXPECT_EQ(reloader.check_files().rebuilt, 0); // once per save
+    EXPECT_EQ(reloader->check_files().rebuilt, 0); // once per save
 }
 
 TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
@@ -290,13 +307,13 @@ TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
         SCOPED_TRACE(broken.text);
         save(broken.text);
         testing::internal::CaptureStdout();
-        const TreeReloader::Result result = reloader.check_files();
+        const TreeReloader::Result result = reloader->check_files();
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(result.reread.empty());
         EXPECT_EQ(roots(true), before);
-        ASSERT_EQ(reloader.get_problems().size(), 1u);
-        EXPECT_EQ(reloader.get_problems().begin()->second, broken.problem);
-        const Inspection view = inspect_behavior_agent(agent, reloader.get_problems());
+        ASSERT_EQ(reloader->get_problems().size(), 1u);
+        EXPECT_EQ(reloader->get_problems().begin()->second, broken.problem);
+        const Inspection view = inspect_behavior_agent(agent, reloader->get_problems());
         ASSERT_FALSE(view.sections.empty());
         EXPECT_EQ(view.sections[0].heading, "Tree files");
         EXPECT_EQ(view.sections[0].rows[0].text, broken.problem);
@@ -305,9 +322,9 @@ TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
     // Mended, the file is taken and the message goes.
     save(good + "    TREENODE(L_Idle, 1)\n");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(size_t(reloader.check_files().rebuilt), before.size());
+    EXPECT_EQ(size_t(reloader->check_files().rebuilt), before.size());
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(reloader.get_problems().empty());
+    EXPECT_TRUE(reloader->get_problems().empty());
     EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
 }
 
@@ -337,7 +354,7 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
     for (int32_t r = 0; r < terrain->get_row_count(); ++r) {
         for (int32_t c = 0; c < terrain->get_column_count(); ++c) {
             const GridPos cell{.col = c, .row = r};
-            const SearchReadout readout = read_search(*pather, cell);
+            const SearchReadout readout = read_search(*pather, *terrain, cell);
             ASSERT_TRUE(readout.has_record);
             EXPECT_EQ(readout.expanded, method->work_count());
             EXPECT_EQ(readout.path_cost.has_value(), !GetParam());
@@ -378,7 +395,7 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
     EXPECT_GT(closed, 0u);
     EXPECT_LE(closed, method->work_count());
     if (!GetParam()) {
-        EXPECT_EQ(*read_search(*pather, goal).path_cost, method->node_record(goal)->given);
+        EXPECT_EQ(*read_search(*pather, *terrain, goal).path_cost, method->node_record(goal)->given);
     }
     EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 4, .row = 4}), "up left");
     EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 5, .row = 6}), "down");
@@ -411,7 +428,7 @@ TEST_F(InspectorModelTest, SearchReadoutShowsTheTableBuildTimeOfTheRunningMethod
         return log;
     };
     auto table_row = [&] {
-        const Inspection view = inspect_search(read_search(*pather, GridPos{}));
+        const Inspection view = inspect_search(read_search(*pather, *terrain, GridPos{}));
         return view.sections.back().heading + ": " + view.sections.back().rows.at(0).text;
     };
 
@@ -437,7 +454,7 @@ TEST_F(InspectorModelTest, SearchReadoutShowsTheTableBuildTimeOfTheRunningMethod
 TEST_F(InspectorModelTest, LayerReadoutReadsEachShownLayer)
 {
     start(Project::PROJECT_THREE);
-    auto* project = dynamic_cast<ProjectThree*>(current_project.get());
+    auto* project = dynamic_cast<ProjectThree*>(current_project());
     ASSERT_NE(project, nullptr);
     const GridPos cell{.col = 3, .row = 2};
     EXPECT_TRUE(read_layers(*terrain, cell).empty());
@@ -468,14 +485,13 @@ TEST_F(InspectorModelTest, PlanListFollowsThePlannerStepByStep)
 {
     start(Project::PROJECT_FINAL);
     NarrationLog narration;
-    set_narration_listener([&](std::string_view line) { narration.add(line); });
-    auto* project = dynamic_cast<ProjectFinal*>(current_project.get());
+    GetHTNPlanner().GetNarration().set_listener([&](std::string_view line) { narration.add(line); });
+    auto* project = dynamic_cast<ProjectFinal*>(current_project());
     ASSERT_NE(project, nullptr);
 
     testing::internal::CaptureStdout();
     project->get_agent()->toggle_control();
-    delta_time = 1.0f / 60.0f;
-    current_project->update();
+    current_project()->update(1.0f / 60.0f);
     const std::string console = testing::internal::GetCapturedStdout();
     HTNPlanner& planner = GetHTNPlanner();
     ASSERT_FALSE(planner.GetPlan().empty()) << console;
@@ -488,13 +504,13 @@ TEST_F(InspectorModelTest, PlanListFollowsThePlannerStepByStep)
     PlanTracker tracker;
     int steps_seen = 0;
     for (int i = 0; i < 6000 && !planner.GetPlan().empty(); ++i) {
-        tracker.observe(planner.GetPlan(), planner.GetPlanText());
+        tracker.observe(terrain, planner.GetPlan(), planner.GetPlanText());
         const tfd_cpp::Plan& plan = planner.GetPlan();
         const std::vector<std::string>& lines = tracker.steps();
         const size_t first_left = tracker.current_step() ? *tracker.current_step() + 1 : 0;
         ASSERT_EQ(lines.size() - first_left, plan.size());
         for (size_t k = 0; k < plan.size(); ++k) {
-            EXPECT_EQ(lines[first_left + k], tfd_cpp::PlanStepLine(plan[k]).value_or(""));
+            EXPECT_EQ(lines[first_left + k], tfd_cpp::PlanStepLine(terrain, plan[k]).value_or(""));
         }
         const Inspection view = inspect_plan(planner, tracker, narration, GetMusicInputs());
         size_t marked = 0;
@@ -519,15 +535,14 @@ TEST_F(InspectorModelTest, PlanReadoutShowsTheDecompositionAndEachChannelsPatter
                                         "PianoChords (channel 2): pattern -", "PianoMelody (channel 3): pattern -",
                                         "Drums (channel 9): pattern -"}));
     NarrationLog narration;
-    set_narration_listener([&](std::string_view line) { narration.add(line); });
-    auto* project = dynamic_cast<ProjectFinal*>(current_project.get());
+    GetHTNPlanner().GetNarration().set_listener([&](std::string_view line) { narration.add(line); });
+    auto* project = dynamic_cast<ProjectFinal*>(current_project());
     ASSERT_NE(project, nullptr);
     testing::internal::CaptureStdout();
     project->get_agent()->toggle_control();
-    delta_time = 1.0f / 60.0f;
-    current_project->update();
+    current_project()->update(1.0f / 60.0f);
     const std::string console = testing::internal::GetCapturedStdout();
-    set_narration_listener({});
+    GetHTNPlanner().GetNarration().set_listener({});
     const HTNPlanner& planner = GetHTNPlanner();
     const tfd_cpp::Plan& plan = planner.GetPlan();
     ASSERT_FALSE(plan.empty()) << console;
@@ -565,7 +580,7 @@ TEST_F(InspectorModelTest, PlanReadoutShowsTheDecompositionAndEachChannelsPatter
     EXPECT_EQ(operators, std::vector<std::string>(found + 1, found + 1 + std::ptrdiff_t(operators.size())));
     ASSERT_GE(operators.size(), plan.size());
     for (size_t k = 0; k < plan.size(); ++k) {
-        EXPECT_EQ(operators[operators.size() - plan.size() + k], tfd_cpp::PlanStepLine(plan[k]).value_or(""));
+        EXPECT_EQ(operators[operators.size() - plan.size() + k], tfd_cpp::PlanStepLine(terrain, plan[k]).value_or(""));
     }
 
     // Play until the music has chosen a pattern; every channel then plays it.
@@ -580,8 +595,8 @@ TEST_F(InspectorModelTest, PlanReadoutShowsTheDecompositionAndEachChannelsPatter
     EXPECT_EQ(music_generator->ChannelPattern(4), -1) << "no material on channel 4";
 
     PlanTracker tracker;
-    tracker.observe(planner.GetPlan(), planner.GetPlanText());
-    const Inspection view = inspect_plan(planner, tracker, narration, GetMusicInputs(), music_generator.get());
+    tracker.observe(terrain, planner.GetPlan(), planner.GetPlanText());
+    const Inspection view = inspect_plan(planner, tracker, narration, GetMusicInputs(), music_generator);
     ASSERT_GE(view.sections.size(), 2u);
     EXPECT_EQ(view.sections[1].heading, "Decomposition");
     ASSERT_EQ(view.sections[1].rows.size(), planner.GetDecomposition().size());

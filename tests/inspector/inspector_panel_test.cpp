@@ -14,6 +14,8 @@
 #include "inspector/panel_layout.h"
 #include "pathfinding/astar_pather.h"
 #include "project_table/headless_process.h"
+#include "engine/process_context.h"
+#include "world/world.h"
 #include "world/terrain.h"
 #include "rendering/recording_renderer.h"
 #include "support/fake_mouse.h"
@@ -101,48 +103,56 @@ protected:
     {
         HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = project(), .width = 640,
                                   .height = 480, .counter = &clock};
-        settings.before_project = [this] { input.set_pointer_source(&mouse); };
+        settings.before_project = [this] { context().input.set_pointer_source(&mouse); };
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process(settings);
+        const bool started = process.start(settings);
         const std::string log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(started) << log;
-        inspector.install(*engine);
-        input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { ++scene_clicks; });
-        input.bind_key(KEY_O, Trigger::ON_PRESS, [this] { ++scene_keys; });
+        World& world = process.world();
+        terrain = world.terrain.get();
+        agents = world.agents.get();
+        pather = world.pather.get();
+        inspector.install(process.engine());
+        context().input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { ++scene_clicks; });
+        context().input.bind_key(KEY_O, Trigger::ON_PRESS, [this] { ++scene_keys; });
     }
 
     void TearDown() override
     {
-        inspector.uninstall(*engine);
+        inspector.uninstall(process.engine());
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
     void press_key(int key)
     {
-        input.on_key_message(key, true);
-        input.on_key_message(key, false);
-        input.dispatch_keys();
+        context().input.on_key_message(key, true);
+        context().input.on_key_message(key, false);
+        context().input.dispatch_keys();
     }
     void click()
     {
         mouse.buttons[MOUSE_LEFT] = true;
-        input.poll_and_dispatch_mouse();
+        context().input.poll_and_dispatch_mouse();
         mouse.buttons[MOUSE_LEFT] = false;
-        input.poll_and_dispatch_mouse();
+        context().input.poll_and_dispatch_mouse();
     }
     void frame()
     {
         testing::internal::CaptureStdout();
         clock.advance(10'000'000 / 60);
-        engine->tick();
+        process.engine().tick();
         testing::internal::GetCapturedStdout();
     }
 
     ManualCounter clock;
     FakeMouse mouse;
     Inspector inspector;
+    HeadlessProcess process;
+    Terrain* terrain = nullptr;
+    AgentSystem* agents = nullptr;
+    AStarPather* pather = nullptr;
     int scene_clicks = 0;
     int scene_keys = 0;
 };
@@ -150,7 +160,7 @@ protected:
 TEST_F(InspectorInputTest, IShowsThePanelAndClicksThenSelectInsteadOfReachingTheScene)
 {
     frame();
-    const RecordingRenderer::Frame hidden = headless_renderer().last_frame();
+    const RecordingRenderer::Frame hidden = process.renderer().last_frame();
     click();
     press_key(KEY_O);
     EXPECT_EQ(scene_clicks, 1);
@@ -163,7 +173,7 @@ TEST_F(InspectorInputTest, IShowsThePanelAndClicksThenSelectInsteadOfReachingThe
     EXPECT_EQ(scene_clicks, 1);
     EXPECT_EQ(scene_keys, 2);
     frame();
-    const RecordingRenderer::Frame shown = headless_renderer().last_frame();
+    const RecordingRenderer::Frame shown = process.renderer().last_frame();
     // The scene's own drawing comes first and unchanged, then one sprite and one text pass.
     ASSERT_GT(shown.texts.size(), hidden.texts.size());
     for (size_t i = 0; i < hidden.texts.size(); ++i) {
@@ -182,7 +192,7 @@ TEST_F(InspectorInputTest, IShowsThePanelAndClicksThenSelectInsteadOfReachingThe
     click();
     EXPECT_EQ(scene_clicks, 2);
     frame();
-    EXPECT_EQ(headless_renderer().last_frame().passes, hidden.passes);
+    EXPECT_EQ(process.renderer().last_frame().passes, hidden.passes);
 }
 
 TEST_F(InspectorInputTest, AClickSelectsTheNearestAgent)
@@ -191,7 +201,7 @@ TEST_F(InspectorInputTest, AClickSelectsTheNearestAgent)
     frame();
     // Aim at the first water agent as the last frame showed it.
     const Agent* water = agents->get_agents_of_type("WaterAgent1").front();
-    const glm::vec4 clip = renderer->last_view_projection() * glm::vec4(water->get_position(), 1.0f);
+    const glm::vec4 clip = process.renderer().last_view_projection() * glm::vec4(water->get_position(), 1.0f);
     mouse.x = static_cast<int>((clip.x / clip.w + 1.0f) * 0.5f * 640.0f);
     mouse.y = static_cast<int>((1.0f - clip.y / clip.w) * 0.5f * 480.0f);
     click();
@@ -208,8 +218,8 @@ protected:
 // click with it hidden sends the agent to, and names a wall a wall.
 TEST_F(InspectorPickTest, TheReadOutIsOfTheCellAClickSendsTheAgentTo)
 {
-    renderer->get_view_adjustment().zoom_at(200, 260, 2.0f, 640, 480);
-    renderer->get_view_adjustment().pan_by(-40, 25, 640, 480);
+    process.renderer().get_view_adjustment().zoom_at(200, 260, 2.0f, 640, 480);
+    process.renderer().get_view_adjustment().pan_by(-40, 25, 640, 480);
     frame();
     int compared = 0;
     int walls = 0;

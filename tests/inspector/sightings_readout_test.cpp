@@ -11,8 +11,9 @@
 #include "analysis/project_three.h"
 #include "engine/counter.h"
 #include "engine/engine.h"
-#include "inspector/layer_readout.h"
+#include "analysis/layer_readout.h"
 #include "project_table/headless_process.h"
+#include "world/world.h"
 #include "project_table/project_table.h"
 #include "support/map_text.h"
 #include "support/scratch_folder.h"
@@ -29,7 +30,7 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
@@ -43,10 +44,11 @@ protected:
         HeadlessSettings settings{.folder = folder.path, .project = Project::PROJECT_THREE, .width = 1280,
                                   .height = 720, .counter = &clock, .seed = 11};
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process(settings);
+        const bool started = process.start(settings);
         const std::string log = testing::internal::GetCapturedStdout();
-        project = dynamic_cast<ProjectThree*>(current_project.get());
+        project = started ? dynamic_cast<ProjectThree*>(process.engine().get_project()) : nullptr;
         ASSERT_TRUE(started && project) << log;
+        terrain = project->get_world().terrain.get();
     }
 
     // Engine ticks of 1/60 s.
@@ -55,7 +57,7 @@ protected:
         testing::internal::CaptureStdout();
         for (int i = 0; i < count; ++i) {
             clock.advance(10'000'000 / 60);
-            engine->tick();
+            process.engine().tick();
         }
         testing::internal::GetCapturedStdout();
     }
@@ -81,6 +83,8 @@ protected:
 
     ManualCounter clock;
     ScratchFolder folder;
+    HeadlessProcess process;
+    Terrain* terrain = nullptr;
     ProjectThree* project = nullptr;
 };
 
@@ -100,7 +104,7 @@ TEST_F(SightingsReadoutTest, CountsEachTimeTheEnemyStartsSeeingThePlayer)
     EnemyAgent* enemy = project->get_enemy();
     enemy->set_position(centre(0, 0));
     player->set_position(centre(8, 8)); // behind the wall row
-    ASSERT_FALSE(has_line_of_sight(0, 0, 8, 8));
+    ASSERT_FALSE(has_line_of_sight(*terrain, 0, 0, 8, 8));
     EXPECT_FALSE(read_sightings(*project)) << "no hide-and-seek, no section";
 
     project->toggle_hide_and_seek();
@@ -123,7 +127,7 @@ TEST_F(SightingsReadoutTest, CountsEachTimeTheEnemyStartsSeeingThePlayer)
 
     // Out of sight behind the wall, then back in view: a second sighting.
     const GridPos at = terrain->world_to_cell_scaled_first(enemy->get_position());
-    ASSERT_FALSE(has_line_of_sight(at.row, at.col, 8, 8));
+    ASSERT_FALSE(has_line_of_sight(*terrain, at.row, at.col, 8, 8));
     player->set_position(centre(8, 8));
     tick(2);
     EXPECT_EQ(enemy->get_sighting_count(), 1);

@@ -12,6 +12,7 @@
 
 #include "engine/counter.h"
 #include "music/midi_sequencer.h"
+#include "project_table/program_context.h"
 #include "music/rtmidi_output.h"
 #include "support/child_process.h"
 #include "support/private_dev_shm.h"
@@ -198,7 +199,7 @@ TEST(MidiOutputFallbackTest, WhereNoApiHasAPortTheErrorsArePrintedAndTheProcessE
     EXPECT_NE(errors.find("no MIDI output port for the Jack API"), std::string::npos) << errors;
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    midi_sequencer.reset();
+    const ProgramContext program; // no sequencer yet
     EXPECT_EXIT(GetMidiSequencer(), testing::ExitedWithCode(1), "");
     ::unsetenv("JACK_DEFAULT_SERVER");
 }

@@ -5,6 +5,7 @@
 #include "engine/random.h"
 #include "music/line_generation.h"
 #include "music/ngram_file.h"
+#include "project_table/program_context.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ ChannelEvents FourPatterns()
 
 TEST(LineGenerationTest, WeightsFavourThePatternAndContinuationsOfTheContext)
 {
+    const ProgramContext program; // the process generator the draws come from
     const LineSource source(FourPatterns(), 0);
     ASSERT_EQ(source.CandidateCount(), 8u);
     const std::vector<uint64_t> base = source.Weights(2, {});
@@ -54,6 +56,7 @@ TEST(LineGenerationTest, WeightsFavourThePatternAndContinuationsOfTheContext)
 
 TEST(LineGenerationTest, TheDrawWalksTheCandidatesFromTheHeaviest)
 {
+    const ProgramContext program; // the process generator the draws come from
     const ChannelEvents events = FourPatterns();
     // Weights with context (71, 80) and pattern 2: 540 (note 81), 60 (80), then six of 1.
     const std::vector<NoteEvent> context{Note(71, 500), Note(80, 500)};
@@ -78,12 +81,13 @@ TEST(LineGenerationTest, TheDrawWalksTheCandidatesFromTheHeaviest)
 
 TEST(LineGenerationTest, EveryLineLastsExactly4000MsEndingWithARestWhereAnEventDoesNotFit)
 {
+    const ProgramContext program; // the process generator the draws come from
     ChannelEvents long_events;
     long_events[1][3] = {Note(45, 1500, 1)};
     EXPECT_EQ(GenerateLine({}, 1, 1, 3, long_events),
               (std::vector<NoteEvent>{Note(45, 1500, 1), Note(45, 1500, 1), MakeRest(1, 1000)}));
 
-    random_generator.seed(11);
+    context().random.seed(11);
     ChannelEvents mixed;
     for (int p = 0; p < 4; ++p) {
         for (const uint64_t ms : {250, 500, 750, 1000, 3000}) {
@@ -105,6 +109,7 @@ TEST(LineGenerationTest, EveryLineLastsExactly4000MsEndingWithARestWhereAnEventD
 
 TEST(LineGenerationTest, WithNothingPlayableTheLineIsOneRest)
 {
+    const ProgramContext program; // the process generator the draws come from
     ChannelEvents zero_length;
     zero_length[0][0] = {Note(60, 0), Note(62, 0)};
     const ChannelEvents empty;

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         MusicFixture::SetUp();
-        music_generator = std::make_unique<MusicGenerator>(TaggedLibrary());
+        context().music_generator = std::make_unique<MusicGenerator>(TaggedLibrary());
     }
 };
 

@@ -9,7 +9,7 @@ protected:
     void SetUp() override
     {
         MusicFixture::SetUp();
-        music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+        context().music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
     }
 
     // World position of the centre of a cell of the 40 x 40 map (2.5 units per cell).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "music/pattern_choice.h"
+#include "project_table/program_context.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(PatternChoiceTest, RejectsRepetitionsAndTakesTheSeventhDrawRegardless)
 
 TEST(PatternChoiceTest, RandomChoicesStayInRange)
 {
+    const ProgramContext program; // the process generator the draws come from
     for (int i = 0; i < 200; ++i) {
         const int chosen = ChooseNextPattern({1, 2, 1});
         EXPECT_GE(chosen, 0);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/process_context.h"
 #include "path_testing/results_file.h"
 #include "path_testing/path_tester.h"
 #include "support/pathing_world.h"
@@ -68,15 +69,16 @@ protected:
     {
         start(rows);
         std::filesystem::create_directories(folder.path / "Output");
-        path_tester = std::make_unique<PathTester>();
+        world().path_tester = std::make_unique<PathTester>(world());
+        path_tester = world().path_tester.get();
         testing::internal::CaptureStdout();
         const bool loaded = path_tester->initialize(folder.path / "Tests", folder.path / "Output");
         agent = agents->create_pathing_agent();
         load_log = testing::internal::GetCapturedStdout();
         path_tester->set_agent(agent);
         path_tester->select_next_test();
-        event_hub.subscribe(Event::PATH_TESTS_STARTED, [this] { ++started_events; });
-        event_hub.subscribe(Event::PATH_TESTS_FINISHED, [this] { ++finished_events; });
+        world().events.subscribe(Event::PATH_TESTS_STARTED, [this] { ++started_events; });
+        world().events.subscribe(Event::PATH_TESTS_FINISHED, [this] { ++finished_events; });
         return loaded;
     }
 
@@ -102,6 +104,7 @@ protected:
         return result;
     }
 
+    PathTester* path_tester = nullptr;
     AStarAgent* agent = nullptr;
     std::string load_log;
     std::string run_log;
@@ -374,7 +377,7 @@ TEST_F(PathTesterTest, SpeedTestForcesItsSettingsAndWritesTheReport)
     agent->toggle_smoothing();
     agent->set_weight(0.5f);
     int searches = 0;
-    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
+    world().events.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
 
     testing::internal::CaptureStdout();
     const std::filesystem::path report = path_tester->run_speed_test();
@@ -421,11 +424,11 @@ TEST_F(PathTesterTest, SpeedTestTimesPassesWithTheProcessClock)
     folder.write("Tests/Speed.txt", R"([[{"Row": 0, "Col": 0}, {"Row": 0, "Col": 3}]])");
     ASSERT_TRUE(load());
     MicrosecondPerReading clock;
-    set_system_counter(&clock);
+    context().counter = &clock;
     testing::internal::CaptureStdout();
     const std::filesystem::path report = path_tester->run_speed_test();
     testing::internal::GetCapturedStdout();
-    set_system_counter(nullptr);
+    context().counter = nullptr;
 
     std::ifstream file(report);
     std::vector<std::string> lines;
@@ -494,7 +497,7 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
     };
     for (const BadSpeed& c : cases) {
         SCOPED_TRACE(c.name);
-        stop_headless_process();
+        process.stop();
         std::filesystem::remove_all(folder.path);
         folder.write("Tests/a.json", test_json("A", {}));
         const std::filesystem::path speed = folder.path / "Tests" / "Speed.txt";
@@ -511,7 +514,7 @@ TEST_F(PathTesterTest, SpeedTestRefusesASpeedFileThatCannotBeUsed)
         EXPECT_TRUE(path_tester->has_speed_file());
         EXPECT_EQ(path_tester->get_speed_file_problem(), c.problem);
         int searches = 0;
-        event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
+        world().events.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
 
         testing::internal::CaptureStdout();
         EXPECT_TRUE(path_tester->run_speed_test().empty());
@@ -536,7 +539,8 @@ TEST_F(PathTesterTest, SpeedTestWithoutMapOneWritesNoReport)
     // Only the built-in map is left: map 0.
     std::filesystem::create_directories(folder.path / "NoMaps");
     testing::internal::CaptureStdout();
-    terrain = std::make_unique<Terrain>();
+    world().terrain = std::make_unique<Terrain>(world().events);
+    terrain = world().terrain.get();
     ASSERT_TRUE(terrain->initialize(folder.path / "NoMaps"));
     ASSERT_EQ(terrain->get_map_count(), 1);
 
@@ -562,7 +566,7 @@ TEST_F(PathTesterTest, SpeedPairsOffTheMapAreNamedAndLeftOutOfTheTiming)
     ])");
     ASSERT_TRUE(load());
     int searches = 0;
-    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
+    world().events.subscribe(Event::PATH_SEARCH_STARTED, [&] { ++searches; });
 
     testing::internal::CaptureStdout();
     const std::filesystem::path report = path_tester->run_speed_test();
@@ -584,7 +588,7 @@ namespace {
 
 // The build's thread runs at a lower priority than the updates: on a busy
 // machine a loop of updates would starve it.
-void wait_for_table_build()
+void wait_for_table_build(const AStarPather* pather)
 {
     while (pather->is_building() && !pather->build_finished()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -599,7 +603,7 @@ TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
     load();
     std::map<int32_t, int> found;
-    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [&] {
+    world().events.subscribe(Event::PATH_SEARCH_FINISHED, [&] {
         if (!pather->get_grid_path().empty()) {
             ++found[pather->get_running_method()];
         }
@@ -619,7 +623,7 @@ TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass
             while (path_tester->is_speed_testing()) {
                 progress.emplace_back(path_tester->get_speed_test_percent(), path_tester->get_speed_test_text());
                 path_tester->update();
-                wait_for_table_build();
+                wait_for_table_build(pather);
             }
             progress.emplace_back(path_tester->get_speed_test_percent(), path_tester->get_speed_test_text());
             for (const auto& entry : std::filesystem::directory_iterator(folder.path / "Output")) {
@@ -690,7 +694,7 @@ TEST_F(PathTesterTest, TestFilesRunTheirMethodAndTheSpeedTestReportsEachMethod)
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
     ASSERT_TRUE(load());
     std::map<int32_t, int> used;
-    event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [&] { ++used[pather->get_running_method()]; });
+    world().events.subscribe(Event::PATH_SEARCH_FINISHED, [&] { ++used[pather->get_running_method()]; });
     path_tester->run_all_tests();
     run_to_end();
     ASSERT_EQ(path_tester->get_results().size(), 4u);

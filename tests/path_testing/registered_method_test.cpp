@@ -58,17 +58,19 @@ protected:
         folder.write("Tests/Speed.txt", R"([[{"Row": 0, "Col": 0}, {"Row": 5, "Col": 0}]])");
         start(walled_map);
         std::filesystem::create_directories(folder.path / "Output");
-        path_tester = std::make_unique<PathTester>();
+        world().path_tester = std::make_unique<PathTester>(world());
+        path_tester = world().path_tester.get();
         testing::internal::CaptureStdout();
         ASSERT_TRUE(path_tester->initialize(folder.path / "Tests", folder.path / "Output"));
         agent = agents->create_pathing_agent();
         testing::internal::GetCapturedStdout();
         path_tester->set_agent(agent);
         path_tester->select_next_test();
-        event_hub.subscribe(Event::PATH_SEARCH_FINISHED, [this] { used.push_back(pather->get_running_method()); });
+        world().events.subscribe(Event::PATH_SEARCH_FINISHED, [this] { used.push_back(pather->get_running_method()); });
     }
 
     SearchMethodRegistration dijkstra{"Dijkstra", [] { return std::make_unique<PlainDijkstra>(); }};
+    PathTester* path_tester = nullptr;
     AStarAgent* agent = nullptr;
     std::vector<int32_t> used; // the method of every finished agent search
 };
@@ -84,7 +86,7 @@ TEST_F(RegisteredMethodTest, TheTableNamesItAndThePatherRunsIt)
     bool offered = false;
     int32_t method = 0;
     do {
-        method = next_method(method);
+        method = next_method(world().available_methods, method);
         offered = offered || method == dijkstra.index();
     } while (method != 0);
     EXPECT_TRUE(offered);

@@ -12,7 +12,8 @@
 #include "path_testing/scenario_benchmark.h"
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/path_query.h"
-#include "project_table/process_state.h"
+#include "project_table/program_context.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -36,15 +37,9 @@ std::vector<MovingAiScenario> read_scenarios(const std::string& text, const Movi
     return scenarios;
 }
 
+// Each test in a process of its own; the benchmark runs in a world of its own.
 class ScenarioBenchmarkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_process_state();
-        AStarPather().initialize(); // makes the methods available
-    }
-    void TearDown() override { reset_process_state(); }
-
     ScenarioBenchmark run(const MovingAiMap& map, const std::vector<MovingAiScenario>& scenarios,
                           const ScenarioBenchmarkOptions& options)
     {
@@ -54,6 +49,7 @@ protected:
         return result;
     }
 
+    ProgramContext program;
     std::string log;
 };
 

@@ -10,6 +10,7 @@
 #include "project_table/headless_process.h"
 #include "rendering/recording_renderer.h"
 #include "support/scratch_folder.h"
+#include "world/world.h"
 
 namespace {
 
@@ -35,15 +36,17 @@ protected:
              "Diagonal Distance": 0, "Has Solution": true, "Requires Visual Confirmation": false}]})");
         folder.write("Tests/Speed.txt", R"([[{"Row": 19, "Col": 2}, {"Row": 19, "Col": 30}]])");
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process({.folder = folder.path, .project = Project::PROJECT_TWO});
+        const bool started = process.start({.folder = folder.path, .project = Project::PROJECT_TWO});
         const std::string log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(started) << log;
+        engine = &process.engine();
+        path_tester = process.world().path_tester.get();
         ASSERT_TRUE(path_tester);
     }
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
@@ -52,7 +55,7 @@ protected:
     {
         engine->tick();
         std::vector<std::string> texts;
-        for (const auto& text : headless_renderer().last_frame().texts) {
+        for (const auto& text : process.renderer().last_frame().texts) {
             texts.push_back(text.text);
         }
         return texts;
@@ -64,6 +67,9 @@ protected:
     }
 
     ScratchFolder folder;
+    HeadlessProcess process;
+    Engine* engine = nullptr;
+    PathTester* path_tester = nullptr;
 };
 
 TEST_F(TesterTextsInWindowTest, SpeedReportsAreNamedOnlyAfterASpeedTest)

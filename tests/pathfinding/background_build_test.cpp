@@ -11,6 +11,7 @@
 
 #include "agents/astar_agent.h"
 #include "engine/counter.h"
+#include "engine/process_context.h"
 #include "engine/time_tracker.h"
 #include "files/serialization_system.h"
 #include "path_testing/pathing_events.h"
@@ -46,7 +47,7 @@ double path_cost(const std::vector<glm::vec3>& path, int32_t side)
 std::vector<std::string> table_files()
 {
     std::vector<std::string> names;
-    const std::filesystem::path output = serialization->get_output_path();
+    const std::filesystem::path output = context().serialization->get_output_path();
     if (std::filesystem::is_directory(output)) {
         for (const auto& entry : std::filesystem::directory_iterator(output)) {
             const std::string name = entry.path().filename().string();
@@ -63,7 +64,7 @@ protected:
     void start_with_agent(const std::vector<std::string>& rows)
     {
         start(rows);
-        std::filesystem::create_directories(serialization->get_output_path());
+        std::filesystem::create_directories(context().serialization->get_output_path());
         agent = agents->create_pathing_agent();
         agent->set_movement_mode(NO_MOVEMENT);
         pather->set_background_builds(true);
@@ -89,7 +90,7 @@ protected:
     // A new pather, as Project Two starts with: no tables yet.
     void fresh_pather(bool background)
     {
-        pather = std::make_unique<AStarPather>();
+        replace_pather();
         pather->initialize();
         pather->set_painting(true);
         pather->set_background_builds(background);
@@ -126,7 +127,7 @@ TEST_P(BackgroundAnswerTest, RequestDuringTheBuildIsAnsweredAfterItAsASynchronou
         const std::vector<std::string> files = table_files();
         ASSERT_EQ(files.size(), 1u) << "the finished table is cached, without a temporary file";
         EXPECT_EQ(files[0].substr(files[0].size() - 4), ".bin");
-        std::filesystem::remove(serialization->get_output_path() / files[0]);
+        std::filesystem::remove(context().serialization->get_output_path() / files[0]);
     }
 
     testing::internal::CaptureStdout();
@@ -252,7 +253,9 @@ protected:
     void TearDown() override
     {
         gate_open = true;
-        set_system_counter(nullptr);
+        if (ProcessContext* process = find_context()) {
+            process->counter = nullptr;
+        }
         BackgroundBuildWorld::TearDown();
     }
 
@@ -264,9 +267,10 @@ TEST_P(BuildTimeTest, TheTimeOfTheRequestCountsTheSearchOnlyWhenTheBuildRunsInTh
 {
     const bool background = GetParam();
     start_with_agent(open_map(12));
-    set_system_counter(&shared_clock); // after the start, which sets the process clock
+    context().counter = &shared_clock; // after the start, which sets the process clock
     pather->set_background_builds(background);
-    subscribe_pathing_events(pathing_time, tests_running);
+    TimeTracker& pathing_time = world().pathing_time;
+    subscribe_pathing_events(world().events, pathing_time, tests_running);
     use_method(gated.index());
     gate_open = !background; // a synchronous build would wait for ever
 

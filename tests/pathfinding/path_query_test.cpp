@@ -41,15 +41,12 @@ TEST(PathQueryTest, NamesAndLookups)
 
 TEST(PathQueryTest, NextMethodAndNextHeuristicCycle)
 {
-    std::set<int32_t>& methods = available_methods;
-    const std::set<int32_t> saved = methods;
-    methods = {0};
-    EXPECT_EQ(next_method(0), 0);
+    std::set<int32_t> methods = {0};
+    EXPECT_EQ(next_method(methods, 0), 0);
     methods = {0, 2};
-    EXPECT_EQ(next_method(0), 2);
-    EXPECT_EQ(next_method(2), 0);
-    EXPECT_EQ(next_method(1), 2);
-    methods = saved;
+    EXPECT_EQ(next_method(methods, 0), 2);
+    EXPECT_EQ(next_method(methods, 2), 0);
+    EXPECT_EQ(next_method(methods, 1), 2);
 
     EXPECT_EQ(next_heuristic(0), 1);
     EXPECT_EQ(next_heuristic(3), 0);

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/process_context.h"
 #include "files/serialization_system.h"
 #include "pathfinding/floyd_warshall.h"
 #include "pathfinding/goal_bounding.h"
@@ -66,7 +67,7 @@ protected:
 
     // The pather's instance of a method it has run.
     template <class Method>
-    static const Method& used(int32_t index)
+    const Method& used(int32_t index) const
     {
         const auto* method = dynamic_cast<const Method*>(pather->get_method(index));
         EXPECT_NE(method, nullptr) << method_name(index);
@@ -117,7 +118,7 @@ TEST_F(SearchMethodsTest, EveryMethodRunsItselfAndFindsAShortestPath)
     for (const SearchMethodRow& row : search_methods()) {
         EXPECT_EQ(request(row.index, {0, 0}, {.col = 1, .row = 2}), PathOutcome::Impossible) << row.name;
     }
-    EXPECT_EQ(available_methods, (std::set<int32_t>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(world().available_methods, (std::set<int32_t>{0, 1, 2, 3, 5}));
 }
 
 TEST_F(SearchMethodsTest, PreprocessedTablesFollowWallsAndDoorsBetweenRequests)
@@ -368,6 +369,7 @@ TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)
     for (const char* needed : {"Tests", "Assets", "Source/Student/Project_1/Trees"}) {
         std::filesystem::create_directories(folder.path / needed);
     }
+    std::unique_ptr<SerializationSystem>& serialization = context().serialization;
     serialization = std::make_unique<SerializationSystem>();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(serialization->initialize_from(folder.path));
@@ -381,7 +383,7 @@ TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)
     ASSERT_EQ(request(JPS_PLUS_GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
     EXPECT_TRUE(std::filesystem::exists(own));
     EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 1u);
-    pather = std::make_unique<AStarPather>();
+    replace_pather();
     ASSERT_EQ(request(JPS_PLUS_GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
     EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).load_count(), 1u);
     EXPECT_EQ(used<JpsPlusGoalBounding>(JPS_PLUS_GOAL_BOUNDING).build_count(), 0u);

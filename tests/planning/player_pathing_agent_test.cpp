@@ -77,7 +77,7 @@ TEST_F(PlayerPathingAgentTest, ClosingDoorsReplaceThePathOncePerDoorCell)
     PlayerPathingAgent* player = player_at(cell(35, 12));
     player->toggle_single_step();
     int searches = 0;
-    event_hub.subscribe(Event::PATH_SEARCH_STARTED, [&searches] { ++searches; });
+    world().events.subscribe(Event::PATH_SEARCH_STARTED, [&searches] { ++searches; });
 
     player->move_to(centre(33, 20));
     const auto crosses_blue_door = [&] {
@@ -180,17 +180,17 @@ TEST_F(PlayerPathingAgentTest, PredictionsArePublishedOnlyWhenTheyChange)
     PlayerPathingAgent* player = player_at(puzzle_start_cell);
     listen();
     HTNPlanner& planner = GetHTNPlanner();
-    EXPECT_TRUE(planner.PlanPuzzle(player->get_position()));
-    EXPECT_TRUE(planner.PlanPuzzle(player->get_position()));
+    EXPECT_TRUE(planner.PlanPuzzle(terrain, player->get_position()));
+    EXPECT_TRUE(planner.PlanPuzzle(terrain, player->get_position()));
     EXPECT_EQ(published, (std::vector<GridPos>{cell(31, 29)}));
 
     replace(YELLOW_DOOR_CLOSED, NO_TILE);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(planner.PlanPuzzle(player->get_position()));
+    EXPECT_FALSE(planner.PlanPuzzle(terrain, player->get_position()));
     testing::internal::GetCapturedStderr();
     EXPECT_NE(output().find("TFD failed to plan for Single Door Plate Puzzle.\n"), std::string::npos);
     EXPECT_EQ(published, (std::vector<GridPos>{cell(31, 29), cell(-1, -1)}));
-    EXPECT_FALSE(planner.ExecuteNextTask().has_value());
+    EXPECT_FALSE(planner.ExecuteNextTask(terrain).has_value());
 }
 
 TEST_F(PlayerPathingAgentTest, ExecutingTheLastStepKeepsAnnouncingItsTarget)
@@ -200,18 +200,18 @@ TEST_F(PlayerPathingAgentTest, ExecutingTheLastStepKeepsAnnouncingItsTarget)
     listen();
     player->toggle_control();
     HTNPlanner& planner = GetHTNPlanner();
-    ASSERT_TRUE(planner.PlanPuzzle(player->get_position()));
+    ASSERT_TRUE(planner.PlanPuzzle(terrain, player->get_position()));
     ASSERT_EQ(planner.GetPlan().size(), 1u);
     output();
 
-    EXPECT_EQ(planner.ExecuteNextTask(), cell(8, 39));
+    EXPECT_EQ(planner.ExecuteNextTask(terrain), cell(8, 39));
     EXPECT_EQ(output(), "Attempting to execute next task of the plan.\nMoveTo row 8 col 39 NO TILE\n");
     EXPECT_EQ(planner.GetPredictions()[0], cell(-1, -1));
     EXPECT_EQ(planner.GetPredictions()[1], cell(8, 39));
     EXPECT_EQ(published, (std::vector<GridPos>{cell(8, 39)}));
     EXPECT_EQ(player->get_query().goal, centre(8, 39));
 
-    EXPECT_FALSE(planner.ExecuteNextTask().has_value());
+    EXPECT_FALSE(planner.ExecuteNextTask(terrain).has_value());
     EXPECT_EQ(output(), "");
     EXPECT_EQ(published.size(), 1u);
 }
@@ -222,7 +222,7 @@ TEST_F(PlayerPathingAgentTest, PredictionHistoryStaysBounded)
     listen();
     HTNPlanner& planner = GetHTNPlanner();
     for (int i = 0; i < 40; ++i) {
-        planner.PlanPuzzle(player->get_position());
+        planner.PlanPuzzle(terrain, player->get_position());
     }
     EXPECT_EQ(planner.GetPredictions().size(), HTNPlanner::max_predictions);
     EXPECT_GE(HTNPlanner::max_predictions, 3u);

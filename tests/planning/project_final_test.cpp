@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/event_hub.h"
 #include "engine/input.h"
+#include "engine/process_context.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 #include "planning/player_pathing_agent.h"
@@ -20,6 +21,7 @@
 #include "support/recording_midi_sink.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -31,26 +33,28 @@ protected:
     {
         HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_FINAL};
         settings.before_project = [this] {
-            midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+            context().midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
             midi->clear();
-            music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
-            input.set_pointer_source(&mouse);
+            context().music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+            context().input.set_pointer_source(&mouse);
         };
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process(settings);
+        const bool started = process.start(settings);
         log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(started) << log;
         log = log.substr(std::min(log.size(), log.find("Initializing Final Project...")));
-        project = dynamic_cast<ProjectFinal*>(current_project.get());
+        project = dynamic_cast<ProjectFinal*>(process.engine().get_project());
         ASSERT_NE(project, nullptr);
+        terrain = project->get_world().terrain.get();
+        ui = project->get_world().ui.get();
         agent = project->get_agent();
-        event_hub.subscribe(Event::PATH_SEARCH_STARTED, [this] { ++searches; });
+        project->get_world().events.subscribe(Event::PATH_SEARCH_STARTED, [this] { ++searches; });
     }
 
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
@@ -58,12 +62,13 @@ protected:
     // last frame showed it, then clicks.
     void click_at(const glm::vec3& point)
     {
-        renderer->render(current_project.get());
-        const glm::vec4 clip = renderer->last_view_projection() * glm::vec4(point, 1.0f);
+        Renderer& renderer = process.renderer();
+        renderer.render(project);
+        const glm::vec4 clip = renderer.last_view_projection() * glm::vec4(point, 1.0f);
         const glm::vec3 ndc = glm::vec3(clip) / clip.w;
         mouse.x = static_cast<int>((ndc.x + 1.0f) * 0.5f * 1024.0f);
         mouse.y = static_cast<int>((1.0f - ndc.y) * 0.5f * 768.0f);
-        input.poll_and_dispatch_mouse();
+        context().input.poll_and_dispatch_mouse();
         testing::internal::CaptureStdout();
         project->on_left_click();
         testing::internal::GetCapturedStdout();
@@ -72,10 +77,13 @@ protected:
     void update()
     {
         testing::internal::CaptureStdout();
-        current_project->update();
+        project->update(0.0f);
         testing::internal::GetCapturedStdout();
     }
 
+    HeadlessProcess process;
+    Terrain* terrain = nullptr;
+    UISystem* ui = nullptr;
     std::shared_ptr<MidiLog> midi = std::make_shared<MidiLog>();
     FakeMouse mouse;
     ProjectFinal* project = nullptr;

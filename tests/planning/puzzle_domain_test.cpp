@@ -34,9 +34,9 @@ protected:
         return std::any_cast<const SingleDoorPlatePuzzle_State&>(state.data);
     }
 
-    static tfd_cpp::State state_with(std::map<int, bool> open, GridPos agent = {})
+    tfd_cpp::State state_with(std::map<int, bool> open, GridPos agent = {}) const
     {
-        return MakeProblem(agent, open).initialState;
+        return MakeProblem(terrain, agent, open).initialState;
     }
 };
 
@@ -58,7 +58,7 @@ TEST_F(PuzzleDomainTest, DefaultRecordAndDomainRegistration)
     EXPECT_EQ(domain.methods.at("ReachGoal").size(), 2u);
     EXPECT_EQ(domain.methods.at("ActivatePlate").size(), 4u);
 
-    const tfd_cpp::PlanningProblem problem = MakeProblem(cell(2, 14), doors(false));
+    const tfd_cpp::PlanningProblem problem = MakeProblem(terrain, cell(2, 14), doors(false));
     EXPECT_EQ(problem.initialState.name, "SingleDoorPlatePuzzle");
     EXPECT_EQ(problem.rootTask.name, "ReachGoal");
     EXPECT_TRUE(problem.rootTask.arguments.empty());
@@ -68,14 +68,14 @@ TEST_F(PuzzleDomainTest, DefaultRecordAndDomainRegistration)
 
 TEST_F(PuzzleDomainTest, DoorStatesComeFromTheFirstDoorCellOfEachColour)
 {
-    EXPECT_EQ(ReadDoorStates(), doors(false));
+    EXPECT_EQ(ReadDoorStates(terrain), doors(false));
     // Yellow doors stand in column 27, rows 6 to 8: row 6 comes first.
     terrain->tile_type_layer.set_value(8, 27, YELLOW_DOOR_OPEN);
-    EXPECT_FALSE(ReadDoorStates().at(YELLOW));
+    EXPECT_FALSE(ReadDoorStates(terrain).at(YELLOW));
     terrain->tile_type_layer.set_value(6, 27, YELLOW_DOOR_OPEN);
-    EXPECT_TRUE(ReadDoorStates().at(YELLOW));
+    EXPECT_TRUE(ReadDoorStates(terrain).at(YELLOW));
     replace(GREEN_DOOR_CLOSED, NO_TILE);
-    EXPECT_FALSE(ReadDoorStates().contains(GREEN));
+    EXPECT_FALSE(ReadDoorStates(terrain).contains(GREEN));
 }
 
 TEST_F(PuzzleDomainTest, PlansFromTheLiveMap)
@@ -97,7 +97,7 @@ TEST_F(PuzzleDomainTest, PlansFromTheLiveMap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(targets(tfd_cpp::TryToPlan(MakeProblem(c.agent, c.open))), c.plan);
+        EXPECT_EQ(targets(tfd_cpp::TryToPlan(MakeProblem(terrain, c.agent, c.open), narration)), c.plan);
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(PuzzleDomainTest, OpenYellowDoorsLeaveOnlyTheDirectMethod)
 {
     output();
     const auto open = std::map<int, bool>{{0, false}, {1, false}, {2, false}, {3, true}, {4, false}, {5, false}};
-    tfd_cpp::TryToPlan(MakeProblem(cell(2, 14), open));
+    tfd_cpp::TryToPlan(MakeProblem(terrain, cell(2, 14), open), narration);
     EXPECT_EQ(output(), "TryToPlan for: ReachGoal\n"
                         "SeekPlan: Task is method type.\n"
                         "SearchMethods for ReachGoal\n"
@@ -120,7 +120,7 @@ TEST_F(PuzzleDomainTest, OpenYellowDoorsLeaveOnlyTheDirectMethod)
 TEST_F(PuzzleDomainTest, ClosedYellowDoorsNarrateTheSecondMethodThenTheListing)
 {
     output();
-    tfd_cpp::TryToPlan(MakeProblem(cell(2, 14), doors(false)));
+    tfd_cpp::TryToPlan(MakeProblem(terrain, cell(2, 14), doors(false)), narration);
     const std::string log = output();
     EXPECT_EQ(log.rfind("TryToPlan for: ReachGoal\n"
                         "SeekPlan: Task is method type.\n"
@@ -208,7 +208,7 @@ TEST_F(PuzzleDomainTest, WithoutYellowDoorsPlanningFailsAfterTwoErrorLines)
     replace(YELLOW_DOOR_CLOSED, NO_TILE);
     output();
     testing::internal::CaptureStderr();
-    const tfd_cpp::Plan plan = tfd_cpp::TryToPlan(MakeProblem(cell(2, 14), ReadDoorStates()));
+    const tfd_cpp::Plan plan = tfd_cpp::TryToPlan(MakeProblem(terrain, cell(2, 14), ReadDoorStates(terrain)), narration);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(plan.empty());
     const std::string params = "(const tfd_cpp::State&, const std::vector<std::any>&)\n";
@@ -238,10 +238,10 @@ TEST_F(PuzzleDomainTest, PlanStepTextsLabelTheExitZone)
         {cell(37, 17), "MoveTo r 37 c 17\nBLUE DOOR\n\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DescribePlanStep(tfd_cpp::PlanStep{tfd_cpp::Task{"MoveTo", {c.target}}, MoveTo}), c.text);
+        EXPECT_EQ(DescribePlanStep(terrain, tfd_cpp::PlanStep{tfd_cpp::Task{"MoveTo", {c.target}}, MoveTo}), c.text);
     }
     testing::internal::CaptureStderr();
-    EXPECT_EQ(DescribePlanStep(tfd_cpp::PlanStep{tfd_cpp::Task{"MoveTo", {cell(40, 0)}}, MoveTo}), "");
+    EXPECT_EQ(DescribePlanStep(terrain, tfd_cpp::PlanStep{tfd_cpp::Task{"MoveTo", {cell(40, 0)}}, MoveTo}), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Plan step MoveTo has no grid position on the current map\n");
 }
 

@@ -16,7 +16,7 @@ using namespace SingleDoorPlatePuzzle;
 // the exit; every executed step finds the doors its predecessors opened.
 TEST_F(SolveTest, PlannerLeadsTheAgentFromTheStartCellToTheExit)
 {
-    random_generator.seed(14);
+    world().random.seed(14);
     PlayerPathingAgent* player = player_at(puzzle_start_cell);
     player->toggle_control();
     HTNPlanner& planner = GetHTNPlanner();
@@ -30,7 +30,7 @@ TEST_F(SolveTest, PlannerLeadsTheAgentFromTheStartCellToTheExit)
     int updates = 0;
     for (; updates < 100000 && !(planner.GetPlan().empty() && arrived()); ++updates) {
         agents->update(1.0f / 60.0f);
-        doors_when_left.try_emplace(planner.GetPlan().size(), ReadDoorStates());
+        doors_when_left.try_emplace(planner.GetPlan().size(), ReadDoorStates(terrain));
     }
     RecordProperty("updates", updates);
     ASSERT_TRUE(arrived()) << "after " << updates << " updates the agent stands on "
@@ -49,7 +49,7 @@ TEST_F(SolveTest, PlannerLeadsTheAgentFromTheStartCellToTheExit)
     EXPECT_EQ(doors_when_left.at(2), open({PURPLE, RED})) << "setting out for the blue plate";
     EXPECT_EQ(doors_when_left.at(1), open({PURPLE, RED, BLUE})) << "setting out for the yellow plate";
     EXPECT_EQ(doors_when_left.at(0), open({PURPLE, RED, BLUE, YELLOW})) << "setting out for the exit";
-    EXPECT_EQ(ReadDoorStates(), open({PURPLE, RED, BLUE, YELLOW}));
+    EXPECT_EQ(ReadDoorStates(terrain), open({PURPLE, RED, BLUE, YELLOW}));
     EXPECT_EQ(planner.GetPredictions()[1], cell(8, 39));
     EXPECT_EQ(planner.GetPredictions()[0], cell(-1, -1));
 }

@@ -50,7 +50,7 @@ protected:
     Plan plan(const PlanningDomain& domain, const Task& root)
     {
         output();
-        return TryToPlan(PlanningProblem{domain, State{"Toy", 0}, root});
+        return TryToPlan(PlanningProblem{domain, State{"Toy", 0}, root, terrain}, narration);
     }
 };
 

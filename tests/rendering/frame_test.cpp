@@ -6,7 +6,6 @@
 
 #include "engine/project.h"
 #include "rendering/recording_renderer.h"
-#include "world/cell_size.h"
 #include "support/idle_project.h"
 
 namespace {
@@ -16,7 +15,7 @@ TEST(FrameTest, PassesRunInOrderAndSubmissionsLastOneFrame)
     RecordingRenderer r;
     IdleProject project;
     r.add_instance({1, 0, 1}, {1, 0, 0, 1});
-    r.draw_arrow({1, 0, 0}, {0, 0, 0}, cell_size);
+    r.draw_arrow({1, 0, 0}, {0, 0, 0}, r.get_cell_size());
     r.render(&project);
     const std::vector<std::string> order{"clear", "meshes", "cells", "sprites", "text", "debug", "present"};
     EXPECT_EQ(r.last_frame().passes, order);
@@ -55,9 +54,9 @@ TEST(FrameTest, WithoutCameraTheDefaultViewAndPerspectiveAreUsed)
 
 TEST(FrameTest, ArrowBarbsAreSixTenthsOfACellAndLeaveTheHeadTowardTheTail)
 {
-    cell_size = 2.5f;
     RecordingRenderer r;
-    r.draw_arrow({10, 0, 10}, {0, 0, 10}, cell_size);
+    r.set_cell_size(2.5f);
+    r.draw_arrow({10, 0, 10}, {0, 0, 10}, r.get_cell_size());
     const auto& lines = r.pending_lines();
     ASSERT_EQ(lines.size(), 6u);
     for (const auto& v : lines) {
@@ -74,11 +73,10 @@ TEST(FrameTest, ArrowBarbsAreSixTenthsOfACellAndLeaveTheHeadTowardTheTail)
     EXPECT_NEAR(lines[3].position.z - 10, -(lines[5].position.z - 10), 1e-6f);
 
     // Head equal to tail: every segment has zero length.
-    r.draw_arrow({5, 0, 5}, {5, 0, 5}, cell_size);
+    r.draw_arrow({5, 0, 5}, {5, 0, 5}, r.get_cell_size());
     for (size_t i = 6; i < 12; ++i) {
         EXPECT_EQ(r.pending_lines()[i].position, glm::vec3(5, 0, 5));
     }
-    cell_size = 1.0f;
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/create_behavior_agent.h"
 #include "engine/random.h"
-#include "project_table/process_state.h"
+#include "scaffold/world_systems.h"
+#include "support/test_world.h"
+#include "world/world.h"
 
 // A leaf that plays a script: run k (0-based) finishes with outcomes[k] after
 // updates[k] updates (the last entry repeats). It counts its calls.
@@ -70,15 +72,30 @@ inline std::unique_ptr<ScriptedLeaf> leaf(std::vector<ScriptedLeaf::Run> runs)
     return std::make_unique<ScriptedLeaf>(std::move(runs));
 }
 
-// The process-wide agent system and a tree builder over the shipped trees,
-// as Project One has them, with a fixed seed.
+// Gives `agent` to every node of the tree under `root`, as building a tree
+// for an agent does: the nodes that draw at random draw from its world.
+inline void give_tree_to(BehaviorNode& root, BehaviorAgent* agent)
+{
+    std::vector<BehaviorNode*> pending{&root};
+    while (!pending.empty()) {
+        BehaviorNode* node = pending.back();
+        pending.pop_back();
+        node->set_agent(agent);
+        for (const auto& child : node->get_children()) {
+            pending.push_back(child.get());
+        }
+    }
+}
+
+// A world's agent system and a tree builder over the shipped trees, as
+// Project One has them, with a fixed seed. SetUp() starts the run from its
+// seed; TearDown() ends its systems.
 class BehaviorWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset_process_state();
-        random_generator.seed(12345);
-        agents = std::make_unique<AgentSystem>();
+        random_generator.seed(test.world.seed);
+        agents = std::make_unique<AgentSystem>(test.world);
         behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
         testing::internal::CaptureStdout();
         agents->initialize();
@@ -89,7 +106,8 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        reset_process_state();
+        behavior_tree_builder.reset();
+        destroy_world_systems(test.world, false);
         testing::internal::GetCapturedStdout();
     }
 
@@ -102,4 +120,11 @@ protected:
         agent->set_position(position);
         return agent;
     }
+
+    TestWorld test{12345};
+    World& world = test.world;
+    std::unique_ptr<AgentSystem>& agents = world.agents;
+    std::unique_ptr<BehaviorTreeBuilder>& behavior_tree_builder = world.behavior_tree_builder;
+    // The run's generator: every draw of the nodes comes from it.
+    std::mt19937_64& random_generator = world.random;
 };

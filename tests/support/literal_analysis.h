@@ -16,9 +16,8 @@ namespace literal {
 
 inline float cross(float ax, float az, float bx, float bz) { return ax * bz - az * bx; }
 
-inline bool has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+inline bool has_line_of_sight(const Terrain& map, int32_t row1, int32_t col1, int32_t row2, int32_t col2)
 {
-    const Terrain& map = *terrain;
     const glm::vec3 a3 = map.cell_to_world(row1, col1);
     const glm::vec3 b3 = map.cell_to_world(row2, col2);
     const float ax = a3.x, az = a3.z;
@@ -58,9 +57,8 @@ inline bool has_line_of_sight(int32_t row1, int32_t col1, int32_t row2, int32_t 
     return true;
 }
 
-inline void compute_openness(CellLayer<float>& layer)
+inline void compute_openness(const Terrain& map, CellLayer<float>& layer)
 {
-    const Terrain& map = *terrain;
     const int32_t R = map.get_row_count(), C = map.get_column_count();
     for (int32_t c = 0; c < C; ++c) {
         for (int32_t r = 0; r < R; ++r) {
@@ -83,9 +81,8 @@ inline void compute_openness(CellLayer<float>& layer)
     }
 }
 
-inline void compute_total_visibility(CellLayer<float>& layer)
+inline void compute_total_visibility(const Terrain& map, CellLayer<float>& layer)
 {
-    const Terrain& map = *terrain;
     const int32_t R = map.get_row_count(), C = map.get_column_count();
     for (int32_t r = R - 1; r >= 0; --r) {
         for (int32_t c = 0; c < C; ++c) {
@@ -95,7 +92,7 @@ inline void compute_total_visibility(CellLayer<float>& layer)
             int32_t n = 0;
             for (int32_t r2 = R - 1; r2 >= 0; --r2) {
                 for (int32_t c2 = 0; c2 < C; ++c2) {
-                    if (!(r2 == r && c2 == c) && !map.is_blocked(r2, c2) && literal::has_line_of_sight(r, c, r2, c2)) {
+                    if (!(r2 == r && c2 == c) && !map.is_blocked(r2, c2) && literal::has_line_of_sight(map, r, c, r2, c2)) {
                         ++n;
                     }
                 }
@@ -105,9 +102,8 @@ inline void compute_total_visibility(CellLayer<float>& layer)
     }
 }
 
-inline bool is_beside_visible_cell(const CellLayer<float>& layer, int32_t row, int32_t col)
+inline bool is_beside_visible_cell(const Terrain& map, const CellLayer<float>& layer, int32_t row, int32_t col)
 {
-    const Terrain& map = *terrain;
     auto valid = [&](int32_t r, int32_t c) { return map.is_on_map(r, c) && !map.is_blocked(r, c); };
     const int32_t straight[4][2] = {{row + 1, col}, {row, col + 1}, {row - 1, col}, {row, col - 1}};
     bool ok[4];
@@ -126,9 +122,8 @@ inline bool is_beside_visible_cell(const CellLayer<float>& layer, int32_t row, i
     return false;
 }
 
-inline void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
+inline void compute_cell_visibility(const Terrain& map, CellLayer<float>& layer, const Agent& agent)
 {
-    const Terrain& map = *terrain;
     const int32_t R = map.get_row_count(), C = map.get_column_count();
     const glm::vec3 p = agent.get_position();
     const int32_t ar = int32_t((float(R) * p.x) * 0.01f), ac = int32_t((float(R) * p.z) * 0.01f);
@@ -138,13 +133,13 @@ inline void compute_cell_visibility(CellLayer<float>& layer, const Agent& agent)
     for (int32_t r = R - 1; r >= 0; --r) {
         for (int32_t c = 0; c < C; ++c) {
             if (!map.is_blocked(r, c)) {
-                layer.set_value(r, c, has_line_of_sight(ar, ac, r, c) ? 1.0f : 0.0f);
+                layer.set_value(r, c, literal::has_line_of_sight(map, ar, ac, r, c) ? 1.0f : 0.0f);
             }
         }
     }
     for (int32_t r = R - 1; r >= 0; --r) {
         for (int32_t c = 0; c < C; ++c) {
-            if (!map.is_blocked(r, c) && layer.get_value(r, c) != 1.0f && literal::is_beside_visible_cell(layer, r, c)) {
+            if (!map.is_blocked(r, c) && layer.get_value(r, c) != 1.0f && literal::is_beside_visible_cell(map, layer, r, c)) {
                 layer.set_value(r, c, 0.5f);
             }
         }
@@ -165,9 +160,8 @@ inline glm::vec2 facing(const Agent& agent)
 
 // With the agent's own cell always in view (also when the agent has walked
 // past its centre).
-inline void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
+inline void compute_agent_vision(const Terrain& map, CellLayer<float>& layer, const Agent& agent)
 {
-    const Terrain& map = *terrain;
     const int32_t R = map.get_row_count(), C = map.get_column_count();
     const glm::vec3 p = agent.get_position();
     const int32_t ar = int32_t((p.x * 0.01f) * float(R)), ac = int32_t((p.z * 0.01f) * float(R));
@@ -180,16 +174,16 @@ inline void compute_agent_vision(CellLayer<float>& layer, const Agent& agent)
             const glm::vec3 centre = map.cell_to_world(r, c);
             const glm::vec2 v = normalised(centre.x - p.x, centre.z - p.z);
             const bool own = r == ar && c == ac;
-            if ((own || v.x * f.x + v.y * f.y >= -0.1f) && literal::has_line_of_sight(ar, ac, r, c)) {
+            if ((own || v.x * f.x + v.y * f.y >= -0.1f) && literal::has_line_of_sight(map, ar, ac, r, c)) {
                 layer.set_value(r, c, 1.0f);
             }
         }
     }
 }
 
-inline void mark_vision(CellLayer<float>& layer, const Agent& enemy, float fov, float view_distance, float mark)
+inline void mark_vision(const Terrain& map, CellLayer<float>& layer, const Agent& enemy, float fov, float view_distance,
+                        float mark)
 {
-    const Terrain& map = *terrain;
     const int32_t R = map.get_row_count(), C = map.get_column_count();
     for (int32_t r = R - 1; r >= 0; --r) {
         for (int32_t c = 0; c < C; ++c) {
@@ -214,7 +208,7 @@ inline void mark_vision(CellLayer<float>& layer, const Agent& enemy, float fov, 
             const glm::vec3 d = centre - p;
             const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
             const glm::vec2 dir = normalised(d.x, d.z);
-            if (literal::has_line_of_sight(er, ec, r, c) && (distance < radius || dir.x * f.x + dir.y * f.y > half)) {
+            if (literal::has_line_of_sight(map, er, ec, r, c) && (distance < radius || dir.x * f.x + dir.y * f.y > half)) {
                 layer.set_value(r, c, mark);
             }
         }

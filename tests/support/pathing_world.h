@@ -14,8 +14,8 @@
 #include "rendering/recording_renderer.h"
 #include "support/map_text.h"
 #include "support/scratch_folder.h"
-#include "world/cell_size.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 // A running world for pathing tests: engine, terrain on one square map drawn
 // as text rows ('#' a wall, row 0 first), pather, agent system and a recording renderer.
@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
 
@@ -38,13 +38,28 @@ protected:
             std::filesystem::create_directories(folder.path / sub);
         }
         testing::internal::CaptureStdout();
-        const bool started = start_headless_process({.folder = folder.path, .world = true});
+        bool started = process.start({.folder = folder.path, .world = true});
+        if (started) {
+            terrain = world().terrain.get();
+            agents = world().agents.get();
+            pather = world().pather.get();
+        }
         const bool changed = started && terrain->change_map(0);
         start_log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(started && changed) << start_log;
-        frames = &headless_renderer();
+        frames = &process.renderer();
         pather->set_painting(painting);
         ASSERT_EQ(terrain->get_row_count(), int32_t(rows.size())) << "maps are square";
+    }
+
+    // The world the process started without a project.
+    World& world() { return process.world(); }
+
+    // A new pather in the world's place for it, as Project Two starts with: no tables yet.
+    void replace_pather()
+    {
+        world().pather = std::make_unique<AStarPather>(world());
+        pather = world().pather.get();
     }
 
     // An open square map of side n.
@@ -65,6 +80,11 @@ protected:
     }
 
     ScratchFolder folder;
+    HeadlessProcess process;
+    // The world's systems, as the last start() made them.
+    Terrain* terrain = nullptr;
+    AgentSystem* agents = nullptr;
+    AStarPather* pather = nullptr;
     RecordingRenderer* frames = nullptr;
     std::string start_log;
 };

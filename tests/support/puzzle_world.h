@@ -9,10 +9,12 @@
 #include "engine/engine.h"
 #include "pathfinding/astar_pather.h"
 #include "planning/htn_planner.h"
+#include "planning/narration.h"
 #include "planning/player_pathing_agent.h"
 #include "project_table/headless_process.h"
 #include "rendering/recording_renderer.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 // The puzzle as the Final Project plays it: the shipped map files, the
 // built-in door-and-plate map selected as map 7, the pather and an agent
@@ -24,14 +26,16 @@ protected:
     {
         testing::internal::CaptureStdout();
         capturing = true;
-        ASSERT_TRUE(start_headless_process({.folder = TESSALY_CONTENT_DIR, .world = true}));
+        ASSERT_TRUE(process.start({.folder = TESSALY_CONTENT_DIR, .world = true}));
+        terrain = process.world().terrain.get();
+        agents = process.world().agents.get();
         ASSERT_EQ(terrain->get_builtin_map_number(), 7);
         ASSERT_TRUE(terrain->change_map(7));
         output();
     }
     void TearDown() override
     {
-        stop_headless_process();
+        process.stop();
         if (capturing) {
             const std::string rest = testing::internal::GetCapturedStdout();
             capturing = false;
@@ -64,7 +68,7 @@ protected:
     TileType tile(int32_t row, int32_t col) const { return terrain->tile_type_layer.get_value(row, col); }
 
     // Every cell holding `from` gets `to`.
-    static void replace(TileType from, TileType to)
+    void replace(TileType from, TileType to)
     {
         terrain->tile_type_layer.for_each_value([&](TileType& t) {
             if (t == from) {
@@ -73,7 +77,7 @@ protected:
         });
     }
 
-    static int count(TileType type)
+    int count(TileType type) const
     {
         int n = 0;
         terrain->tile_type_layer.for_each_value([&](TileType& t) { n += t == type; });
@@ -81,6 +85,14 @@ protected:
     }
 
     static GridPos cell(int32_t row, int32_t col) { return GridPos{.col = col, .row = row}; }
+
+    World& world() { return process.world(); }
+
+    HeadlessProcess process;
+    Terrain* terrain = nullptr;
+    AgentSystem* agents = nullptr;
+    // Where TryToPlan narrates in these tests: the log, as the planner's own.
+    Narration narration;
 
 private:
     bool capturing = false;

@@ -1,14 +1,21 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/project.h"
+#include "files/serialization_system.h"
+#include "scaffold/world_project.h"
+#include "world/world.h"
 
-// A project that records the calls it receives into a shared log.
-class TestProject : public Project {
+// A project that records the calls it receives into a shared log. It owns an
+// empty world of its own, as every project owns the world of its run.
+class TestProject : public WorldProject {
 public:
-    TestProject(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
+    TestProject(std::string name, std::vector<std::string>& log)
+        : WorldProject(std::make_unique<World>(SerializationSystem(), 0)), name(std::move(name)), log(log)
+    {
+    }
 
     bool initialize() override
     {
@@ -21,13 +28,10 @@ public:
         return finalize_result;
     }
     void shutdown() override { log.push_back(name + ".shutdown"); }
-    void draw_meshes() override {}
-    void draw_sprites() override {}
-    void draw_text() override {}
-    void draw_debug() override {}
-    void update() override
+    void update(float dt) override
     {
         log.push_back(name + ".update");
+        delta_time = dt;
         if (on_update) {
             on_update();
         }
@@ -36,6 +40,8 @@ public:
     bool initialize_result = true;
     bool finalize_result = true;
     std::function<void()> on_update;
+    // The length of the last update received, in seconds.
+    float delta_time = 0.0f;
 
 private:
     std::string name;

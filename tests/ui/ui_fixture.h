@@ -4,18 +4,18 @@
 #include <memory>
 
 #include "engine/input.h"
-#include "project_table/process_state.h"
+#include "project_table/program_context.h"
 #include "rendering/recording_renderer.h"
 #include "support/fake_mouse.h"
+#include "support/idle_project.h"
 #include "ui/ui_system.h"
 
-// A 1280 x 768 recording renderer (the interface at its laid-out scale), the process-wide input system fed by a
-// fake mouse, and a fresh UISystem as `ui`.
+// In a fresh process of the test's own: a 1280 x 768 recording renderer (the interface at its laid-out scale), the
+// process's input system fed by a fake mouse, and a fresh UISystem as `ui` in the world of an idle `project`.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset_process_state();
         auto owned = std::make_unique<RecordingRenderer>(1280, 768);
         recorder = owned.get();
         renderer = std::move(owned);
@@ -29,7 +29,7 @@ protected:
         input.poll_and_dispatch_mouse();
         input.set_pointer_source(nullptr);
         input.set_router(nullptr);
-        reset_process_state();
+        ui.reset(); // before what a derived fixture's elements refer to
     }
 
     // One project update with the cursor at (x, y): the mouse is polled so the
@@ -69,6 +69,11 @@ protected:
 
     RecordingRenderer* recorder = nullptr;
     FakeMouse mouse;
+    ProgramContext program;
+    std::unique_ptr<Renderer>& renderer = program.get().renderer;
+    InputSystem& input = program.get().input;
+    IdleProject project;
+    std::unique_ptr<UISystem>& ui = project.get_world().ui;
 };
 
 inline void expect_color(const glm::vec4& actual, const glm::vec4& expected)

@@ -6,7 +6,6 @@
 #include "engine/project.h"
 #include "ui/ui_system.h"
 #include "ui_fixture.h"
-#include "support/idle_project.h"
 
 namespace {
 
@@ -239,7 +238,6 @@ TEST_F(UISystemTest, TheFrameDrawsEveryElementInCreationOrder)
     const UIButton& first = ui->create_button(UIPlacement::TOP_LEFT, 100, 50, [] {}, "One");
     ui->create_button_below(first, [] {}, "Two");
     ui->create_banner_text_field("Title");
-    IdleProject project;
     renderer->render(&project);
     const auto& frame = recorder->last_frame();
     ASSERT_EQ(frame.sprites.size(), 2u);

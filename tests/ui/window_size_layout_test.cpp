@@ -8,12 +8,12 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
+#include "engine/process_context.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 #include "project_table/headless_process.h"
 #include "rendering/recording_renderer.h"
 #include "support/recording_midi_sink.h"
-#include "world/cell_size.h"
 
 namespace {
 
@@ -31,12 +31,12 @@ std::string describe(const Rect& r)
            std::to_string(r.bottom) + ")";
 }
 
-// The screen rectangle covered by the frame's cells, from the view-projection it was drawn with.
+// The screen rectangle covered by the frame's cells, from the view-projection and cell size it was drawn with.
 Rect drawn_map(const RecordingRenderer& frames)
 {
     const glm::mat4& view_projection = frames.last_view_projection();
     Rect map{1e9f, 1e9f, -1e9f, -1e9f};
-    const float half_cell = cell_size * 0.5f;
+    const float half_cell = frames.get_cell_size() * 0.5f;
     for (const CellInstance& cell : frames.last_frame().cells) {
         for (const float dx : {-half_cell, half_cell}) {
             for (const float dz : {-half_cell, half_cell}) {
@@ -68,10 +68,11 @@ protected:
     void TearDown() override
     {
         testing::internal::CaptureStdout();
-        stop_headless_process();
+        process.stop();
         testing::internal::GetCapturedStdout();
     }
     std::shared_ptr<MidiLog> midi = std::make_shared<MidiLog>();
+    HeadlessProcess process;
 };
 
 class WindowSizeLayoutTest : public HeadlessSizeTest<std::tuple<Project::Type, Size>> {};
@@ -84,17 +85,17 @@ TEST_P(WindowSizeLayoutTest, EveryControlIsInsideTheWindowAndOffTheMap)
     HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = type, .width = size.width,
                               .height = size.height};
     settings.before_project = [this] {
-        midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
-        music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+        context().midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+        context().music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
     };
     testing::internal::CaptureStdout();
-    const bool started = start_headless_process(settings);
+    const bool started = process.start(settings);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started) << log;
-    engine->tick();
-    engine->tick();
+    process.engine().tick();
+    process.engine().tick();
 
-    const RecordingRenderer& frames = headless_renderer();
+    const RecordingRenderer& frames = process.renderer();
     const Rect map = drawn_map(frames);
     ASSERT_FALSE(frames.last_frame().cells.empty());
     const Rect window{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
@@ -132,22 +133,22 @@ TEST_P(TotalPathingTimeLabelTest, FitsOnOneLineAboveItsValue)
     HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = Project::PROJECT_FINAL, .width = size.width,
                               .height = size.height};
     settings.before_project = [this] {
-        midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
-        music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+        context().midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+        context().music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
     };
     testing::internal::CaptureStdout();
-    const bool started = start_headless_process(settings);
+    const bool started = process.start(settings);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started) << log;
-    engine->tick();
+    process.engine().tick();
 
-    const auto& texts = headless_renderer().last_frame().texts;
+    const auto& texts = process.renderer().last_frame().texts;
     const auto label = std::find_if(texts.begin(), texts.end(), [](const auto& t) {
         return t.text == "Total Pathing Time:";
     });
     ASSERT_NE(label, texts.end());
     ASSERT_NE(label + 1, texts.end()); // the value field follows its label
-    const float scale = headless_renderer().interface_scale();
+    const float scale = process.renderer().interface_scale();
     EXPECT_GE(label->rect.right - label->rect.left, 139.0f * scale) << "the label wraps";
     const auto& value = *(label + 1);
     EXPECT_GE(value.rect.top, label->rect.bottom) << "the value shares the label's line";

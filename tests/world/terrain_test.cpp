@@ -4,29 +4,25 @@
 #include <memory>
 #include <string>
 
-#include "project_table/process_state.h"
 #include "engine/event_hub.h"
 #include "engine/project.h"
+#include "project_table/program_context.h"
 #include "rendering/recording_renderer.h"
 #include "support/map_text.h"
 #include "support/scratch_folder.h"
-#include "world/cell_size.h"
+#include "support/test_world.h"
 #include "world/terrain.h"
 #include "support/idle_project.h"
 
 namespace {
 
-// A terrain over a maps folder holding the given files, installed as the process-wide terrain.
+// In a fresh process of the test's own, a terrain over a maps folder holding
+// the given files, installed in the world of an idle `scene`.
 class TerrainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset_process_state();
         event_hub.subscribe(Event::MAP_CHANGED, [this] { ++map_changes; });
-    }
-    void TearDown() override
-    {
-        reset_process_state();
     }
 
     Terrain& start(const std::map<std::string, std::string>& files = {})
@@ -35,13 +31,18 @@ protected:
             folder.write("Maps/" + name, text);
         }
         std::filesystem::create_directories(folder.path / "Maps");
-        terrain = std::make_unique<Terrain>();
+        terrain = std::make_unique<Terrain>(event_hub);
         EXPECT_TRUE(terrain->initialize(folder.path / "Maps"));
         return *terrain;
     }
 
     ScratchFolder folder;
     int map_changes = 0;
+    ProgramContext program;
+    std::unique_ptr<Renderer>& renderer = program.get().renderer;
+    IdleProject scene;
+    EventHub& event_hub = scene.get_world().events;
+    std::unique_ptr<Terrain>& terrain = scene.get_world().terrain;
 };
 
 TEST_F(TerrainTest, BuiltInMapIsLastAndHoldsThePuzzle)
@@ -194,7 +195,7 @@ TEST_F(TerrainTest, MapSelectionAndEvents)
     EXPECT_TRUE(t.change_map(1));
     EXPECT_EQ(map_changes, 1);
     EXPECT_EQ(t.get_row_count(), 8);
-    EXPECT_FLOAT_EQ(cell_size, 12.5f);
+    EXPECT_FLOAT_EQ(t.get_cell_size(), 12.5f);
     EXPECT_TRUE(t.change_map(1));
     EXPECT_EQ(map_changes, 1); // the current map again changes nothing
 
@@ -223,7 +224,9 @@ TEST_F(TerrainTest, WorldAndCellCoordinates)
 {
     Terrain& t = start();
     t.change_map(0);
-    EXPECT_FLOAT_EQ(cell_size, 2.5f);
+    RecordingRenderer drawn;
+    t.draw(drawn);
+    EXPECT_FLOAT_EQ(drawn.get_cell_size(), 2.5f); // what the frame's arrows are scaled by
     EXPECT_FLOAT_EQ(t.get_cell_size(), 2.5f);
     EXPECT_EQ(t.cell_to_world(0, 0), glm::vec3(1.25f, 0.0f, 1.25f));
     EXPECT_EQ(t.cell_to_world(GridPos{.col = 17, .row = 3}), glm::vec3(8.75f, 0.0f, 43.75f));
@@ -295,7 +298,7 @@ TEST_F(TerrainTest, MapChangeClearsAnalysisLayersButKeepsTheirSwitches)
 
 TEST_F(TerrainTest, EmptyTerrainDrawsNothing)
 {
-    Terrain t;
+    Terrain t(event_hub);
     EXPECT_EQ(t.walls_layer.get_row_count(), -1);
     EXPECT_EQ(t.seek_layer.get_column_count(), -1);
     t.walls_layer.set_enabled(true);
@@ -376,7 +379,6 @@ TEST_F(TerrainTest, ProjectDrawMeshesDrawsTheTerrain)
     auto recording = std::make_unique<RecordingRenderer>();
     RecordingRenderer* frames = recording.get();
     renderer = std::move(recording);
-    IdleProject scene;
     renderer->render(&scene);
     EXPECT_EQ(frames->last_frame().cells.size(), 3200u);
     renderer.reset();
@@ -406,8 +408,9 @@ namespace {
 
 TEST(TerrainContentTest, TheBuiltInMapIsNumberSeven)
 {
-    reset_process_state();
-    terrain = std::make_unique<Terrain>();
+    TestWorld test;
+    std::unique_ptr<Terrain>& terrain = test.world.terrain;
+    terrain = std::make_unique<Terrain>(test.world.events);
     ASSERT_TRUE(terrain->initialize(std::filesystem::path(TESSALY_CONTENT_DIR) / "Maps"));
     EXPECT_EQ(terrain->get_map_count(), 8);
     ASSERT_TRUE(terrain->change_map(7));
@@ -415,7 +418,6 @@ TEST(TerrainContentTest, TheBuiltInMapIsNumberSeven)
     ASSERT_TRUE(terrain->change_map(1));
     EXPECT_EQ(terrain->get_row_count(), 40);
     EXPECT_FALSE(terrain->tile_type_layer.is_enabled());
-    reset_process_state();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "project_table/headless_process.h"
 #include "path_testing/path_tester.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 #include "moving_ai_mode.h"
 #include "runner_output.h"
@@ -106,7 +107,7 @@ void print_file_line(const TestResult& result, const std::string& progress)
              ", Visual Tests: " + std::to_string(result.visual.size()) + "  (" + progress + ")");
 }
 
-int run_tests(const Options& options)
+int run_tests(const Options& options, PathTester* path_tester)
 {
     if (!options.test_name.empty()) {
         const std::vector<TestFile>& files = path_tester->get_test_files();
@@ -170,15 +171,16 @@ int run_tests(const Options& options)
     return any_failed ? EXIT_FAILED : EXIT_PASSED;
 }
 
-int run_speed_test()
+int run_speed_test(const World& world)
 {
+    PathTester* path_tester = world.path_tester.get();
     if (!path_tester->has_speed_file()) {
         log_line("The Tests folder has no Speed.txt; every pass measures an empty loop");
     } else if (path_tester->get_speed_file_problem().empty() && path_tester->get_speed_pairs().empty()) {
         log_line("Speed.txt holds no pairs; every pass measures an empty loop");
     }
     // The tester logs why when it does not run or cannot write a report.
-    const size_t methods = available_methods.size();
+    const size_t methods = world.available_methods.size();
     const std::vector<std::filesystem::path> reports = path_tester->run_speed_tests();
     for (const std::filesystem::path& report : reports) {
         print_result("Speed report: " + report.string());
@@ -209,15 +211,18 @@ int main(int argc, char** argv)
         return EXIT_PASSED;
     }
 
-    serialization = std::make_unique<SerializationSystem>();
-    if (!serialization->initialize()) {
+    SerializationSystem folders;
+    if (!folders.initialize()) {
         return EXIT_UNUSABLE; // what is missing, or the path and the reason, is logged
     }
     // Project Two without a window; nothing shows the search, so the pather does not paint it.
-    const bool loaded = start_headless_process({.folder = serialization->get_root_path(), .project = Project::PROJECT_TWO});
-    if (pather) {
-        pather->set_painting(false);
+    HeadlessProcess process;
+    const bool loaded = process.start({.folder = folders.get_root_path(), .project = Project::PROJECT_TWO});
+    World* world = loaded ? &process.world() : nullptr;
+    if (world && world->pather) {
+        world->pather->set_painting(false);
     }
+    PathTester* path_tester = world ? world->path_tester.get() : nullptr;
 
     int status = EXIT_UNUSABLE;
     if (!loaded) {
@@ -228,10 +233,10 @@ int main(int argc, char** argv)
         }
         status = path_tester->get_rejected_files().empty() ? EXIT_PASSED : EXIT_UNUSABLE;
     } else if (options.speed) {
-        status = run_speed_test();
+        status = run_speed_test(*world);
     } else {
-        status = run_tests(options);
+        status = run_tests(options, path_tester);
     }
-    stop_headless_process();
+    process.stop();
     return status;
 }

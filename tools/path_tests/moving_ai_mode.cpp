@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/event_hub.h"
 #include "engine/log.h"
 #include "files/moving_ai_map.h"
 #include "files/moving_ai_scenarios.h"
@@ -13,8 +12,6 @@
 #include "files/text_file.h"
 #include "path_testing/benchmark_methods.h"
 #include "path_testing/scenario_benchmark.h"
-#include "pathfinding/astar_pather.h"
-#include "world/terrain.h"
 
 #include "runner_output.h"
 
@@ -102,8 +99,6 @@ int run_benchmark(const ModeOptions& options)
     if (!read_moving_ai_map(options.map, map) || !read_moving_ai_scenarios(options.scenarios, map, scenarios)) {
         return EXIT_UNUSABLE; // the file, line and reason are logged
     }
-    // The pather makes its methods available when it starts; a scratch one tells which there are.
-    AStarPather().initialize();
     ScenarioBenchmarkOptions run_options;
     run_options.methods = chosen_methods(options.methods);
     run_options.limit = options.limit;
@@ -155,9 +150,5 @@ int run_moving_ai_mode(const std::vector<std::string>& arguments)
         log_line(moving_ai_usage_text);
         return EXIT_UNUSABLE;
     }
-    const int status = run_benchmark(options);
-    pather.reset();
-    terrain.reset();
-    event_hub.clear_subscriptions();
-    return status;
+    return run_benchmark(options);
 }

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "inspector/inspection.h"
+#include "scaffold/inspection.h"
 #include "planning/tfd_records.h"
 
 class HTNPlanner;
+class Terrain;
 class MusicGenerator;
 struct MusicInputs;
 
@@ -20,7 +21,7 @@ class PlanTracker {
 public:
     // Takes the planner's current plan and its text: a new text or a longer
     // plan is a new plan, a shorter one means steps were taken.
-    void observe(const tfd_cpp::Plan& remaining, const std::string& plan_text);
+    void observe(const Terrain* map, const tfd_cpp::Plan& remaining, const std::string& plan_text);
 
     // The plan as made, one line per step.
     const std::vector<std::string>& steps() const { return lines; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct World;
+
 // Watches the tree folder while Project One runs: a tree file saved since the
 // last look is read again on its own, and when it reads without a problem its
 // tree replaces the one the builder holds and every running agent of that
@@ -13,6 +15,9 @@
 // for the panel until the file reads again.
 class TreeReloader {
 public:
+    // Replaces the trees of `world`'s builder and agents.
+    explicit TreeReloader(World& world) : world(world) {}
+
     // Forgets every file and takes the folder's files as they are now.
     void watch(const std::filesystem::path& folder);
     struct Result {
@@ -34,6 +39,7 @@ private:
     // The number of agents given a new tree; -1 when the file did not read.
     int reload(const std::filesystem::path& path);
 
+    World& world;
     std::filesystem::path folder;
     std::map<std::filesystem::path, std::filesystem::file_time_type> seen;
     std::map<std::string, std::string> problems;

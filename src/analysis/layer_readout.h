@@ -7,7 +7,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "inspector/inspection.h"
+#include "scaffold/inspection.h"
 #include "world/grid_pos.h"
 
 class ProjectThree;

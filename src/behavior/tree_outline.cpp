@@ -1,4 +1,4 @@
-#include "inspector/tree_outline.h"
+#include "behavior/tree_outline.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -9,6 +9,7 @@
 #include "behavior/behavior_node.h"
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/tree_lists.h"
+#include "world/world.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void add_subtree(const BehaviorNode& node, const TreeNodeRecord* record, int dep
 const TreeRecord* tree_record_of(const BehaviorAgent& agent)
 {
     const std::optional<TreeType> type = find_tree_type(agent.get_tree_name());
+    const BehaviorTreeBuilder* behavior_tree_builder = agent.get_world().behavior_tree_builder.get();
     if (!behavior_tree_builder || !type || static_cast<size_t>(*type) >= behavior_tree_builder->get_trees().size()) {
         return nullptr;
     }
@@ -37,12 +39,12 @@ const TreeRecord* tree_record_of(const BehaviorAgent& agent)
 
 // An agent a board refers to, named only while it still exists: the board
 // keeps the pointer after the agent is removed.
-std::string agent_name(const Agent* agent)
+std::string agent_name(const World& world, const Agent* agent)
 {
     if (!agent) {
         return "none";
     }
-    if (agents) {
+    if (const AgentSystem* agents = world.agents.get()) {
         for (const auto& live : agents->get_all_agents()) {
             if (live.get() == agent) {
                 return live->get_type() + " " + std::to_string(live->get_id());
@@ -52,7 +54,7 @@ std::string agent_name(const Agent* agent)
     return "(removed)";
 }
 
-std::string format_value(const Blackboard::Value& value)
+std::string format_value(const World& world, const Blackboard::Value& value)
 {
     char buffer[96];
     return std::visit(
@@ -70,7 +72,7 @@ std::string format_value(const Blackboard::Value& value)
             } else if constexpr (std::is_same_v<T, bool>) {
                 return held ? "true" : "false";
             } else {
-                return agent_name(held);
+                return agent_name(world, held);
             }
         },
         value);
@@ -156,7 +158,7 @@ std::vector<std::string> blackboard_lines(const BehaviorAgent& agent)
 {
     std::vector<std::string> lines;
     for (const auto& [key, value] : agent.get_blackboard().get_entries()) {
-        lines.push_back(std::string(key->text) + ": " + format_value(value));
+        lines.push_back(std::string(key->text) + ": " + format_value(agent.get_world(), value));
     }
     return lines;
 }

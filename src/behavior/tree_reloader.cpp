@@ -1,4 +1,4 @@
-#include "inspector/tree_reloader.h"
+#include "behavior/tree_reloader.h"
 
 #include <system_error>
 
@@ -6,6 +6,7 @@
 #include "behavior/behavior_agent.h"
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/tree_lists.h"
+#include "world/world.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TreeReloader::Result TreeReloader::poll(std::chrono::steady_clock::time_point no
 TreeReloader::Result TreeReloader::check_files()
 {
     Result result;
-    if (folder.empty() || !behavior_tree_builder) {
+    if (folder.empty() || !world.behavior_tree_builder) {
         return result;
     }
     for (const auto& [path, time] : modification_times(folder)) {
@@ -64,6 +65,7 @@ TreeReloader::Result TreeReloader::check_files()
 int TreeReloader::reload(const std::filesystem::path& path)
 {
     const std::string file_name = path.filename().string();
+    BehaviorTreeBuilder* behavior_tree_builder = world.behavior_tree_builder.get();
     const std::optional<TreeType> type = behavior_tree_builder->replace_from_file(path);
     if (!type) {
         const BehaviorTreeBuilder::Problem& problem = behavior_tree_builder->get_last_problem();
@@ -73,7 +75,7 @@ int TreeReloader::reload(const std::filesystem::path& path)
     }
     problems.erase(file_name);
     int rebuilt = 0;
-    if (agents) {
+    if (const AgentSystem* agents = world.agents.get()) {
         const std::string_view name = tree_name(*type);
         for (const auto& agent : agents->get_all_agents()) {
             auto* behaving = dynamic_cast<BehaviorAgent*>(agent.get());

@@ -1,4 +1,4 @@
-#include "inspector/layer_readout.h"
+#include "analysis/layer_readout.h"
 
 #include <array>
 #include <cstdio>

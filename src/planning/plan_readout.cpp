@@ -1,4 +1,4 @@
-#include "inspector/plan_readout.h"
+#include "planning/plan_readout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include "planning/htn_planner.h"
 #include "planning/plan_listing.h"
 
-void PlanTracker::observe(const tfd_cpp::Plan& remaining, const std::string& plan_text)
+void PlanTracker::observe(const Terrain* map, const tfd_cpp::Plan& remaining, const std::string& plan_text)
 {
     if (plan_text != text || remaining.size() > remaining_count) {
         text = plan_text;
         lines.clear();
         for (const tfd_cpp::PlanStep& step : remaining) {
-            lines.push_back(tfd_cpp::PlanStepLine(step).value_or(step.task.name));
+            lines.push_back(tfd_cpp::PlanStepLine(map, step).value_or(step.task.name));
         }
     }
     remaining_count = remaining.size();

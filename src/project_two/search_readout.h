@@ -2,11 +2,12 @@
 #include <optional>
 #include <string>
 
-#include "inspector/inspection.h"
+#include "scaffold/inspection.h"
 #include "pathfinding/search_node_record.h"
 #include "world/grid_pos.h"
 
 class AStarPather;
+class Terrain;
 
 // The last search as the inspector reads it: one cell's record, and the
 // path's cost, length and expansions.
@@ -23,7 +24,7 @@ struct SearchReadout {
     std::optional<int64_t> table_build_ms;
 };
 
-SearchReadout read_search(const AStarPather& pather, GridPos cell);
+SearchReadout read_search(const AStarPather& pather, const Terrain& terrain, GridPos cell);
 
 // "up", "down left", ...: where the parent lies from the cell, rows growing downwards on screen.
 std::string direction_name(GridPos from, GridPos to);

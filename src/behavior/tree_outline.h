@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "inspector/inspection.h"
+#include "scaffold/inspection.h"
 
 class BehaviorAgent;
 class BehaviorNode;

@@ -1,4 +1,4 @@
-#include "inspector/search_readout.h"
+#include "project_two/search_readout.h"
 
 #include <cstdio>
 
@@ -17,11 +17,11 @@ std::string number(float value)
 
 } // namespace
 
-SearchReadout read_search(const AStarPather& pather, GridPos cell)
+SearchReadout read_search(const AStarPather& pather, const Terrain& terrain, GridPos cell)
 {
     SearchReadout out;
     out.cell = cell;
-    out.wall = terrain && terrain->is_on_map(cell) && terrain->is_blocked(cell);
+    out.wall = terrain.is_on_map(cell) && terrain.is_blocked(cell);
     out.table_build_ms = pather.get_table_build_ms(pather.get_running_method());
     const SearchMethod* method = pather.get_method(pather.get_running_method());
     out.has_record = method && method->has_node_records();

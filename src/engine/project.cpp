@@ -1,3 +1,0 @@
-#include "engine/project.h"
-
-std::unique_ptr<Project> current_project;

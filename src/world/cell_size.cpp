@@ -1,3 +1,0 @@
-#include "world/cell_size.h"
-
-float cell_size = 1.0f;
