@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "behavior/behavior_node.h"
+#include "behavior/scenario_rules.h"
 #include "engine/state_digest.h"
 
 BehaviorAgent::BehaviorAgent(World& world, std::string type_name, uint64_t id)
@@ -67,11 +68,13 @@ void BehaviorAgent::digest(StateDigest& digest) const
     for (const auto& [key, value] : blackboard.get_entries()) {
         digest.add(std::string_view(key->text));
         std::visit(
-            [&digest](const auto& held) {
+            [this, &digest](const auto& held) {
                 using T = std::decay_t<decltype(held)>;
                 if constexpr (std::is_same_v<T, Agent*>) {
-                    digest.add(held ? held->get_type() : std::string());
-                    digest.add(held ? held->get_id() : uint64_t(0));
+                    // A board may still name an agent that has since been removed.
+                    const bool present = held && is_listed(get_world(), held);
+                    digest.add(present ? held->get_type() : std::string());
+                    digest.add(present ? held->get_id() : uint64_t(0));
                 } else {
                     digest.add(held);
                 }

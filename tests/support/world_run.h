@@ -5,19 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "engine/counter.h"
-#include "engine/engine.h"
 #include "engine/keys.h"
 #include "engine/state_digest.h"
-#include "files/serialization_system.h"
-#include "music/midi_sequencer.h"
-#include "music/music_generator.h"
-#include "project_table/program_context.h"
 #include "project_table/project_table.h"
-#include "rendering/recording_renderer.h"
 #include "scaffold/world_project.h"
-#include "support/fake_mouse.h"
-#include "support/recording_midi_sink.h"
+#include "support/test_process.h"
 #include "world/world.h"
 
 // A run of one project of the table in a process of the test's own, driven
@@ -46,7 +38,9 @@ struct RunRecording {
 // drag of the mouse anywhere in the 1024 x 768 window; time steps around 1/60 s.
 inline RunRecording random_use(Project::Type project, uint64_t seed, size_t updates, const std::vector<int>& keys)
 {
-    RunRecording run{.project = project, .seed = seed};
+    RunRecording run;
+    run.project = project;
+    run.seed = seed;
     std::mt19937_64 random(seed * 7919 + 1);
     std::uniform_real_distribution<float> step(0.5f / 60.0f, 1.5f / 60.0f);
     bool left = false;
@@ -78,19 +72,10 @@ inline RunRecording random_use(Project::Type project, uint64_t seed, size_t upda
 // digests, and its hand-overs unless `replay` (then they are followed).
 inline void play(RunRecording& run, bool replay)
 {
-    const ProgramContext program;
-    ProcessContext& process = context();
-    ManualCounter clock;
-    process.counter = &clock;
-    process.random.seed(run.seed);
-    process.renderer = std::make_unique<RecordingRenderer>(1024, 768);
-    process.engine = std::make_unique<Engine>(clock);
-    process.midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(std::make_shared<MidiLog>()));
-    process.music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
-    FakeMouse mouse;
-    process.input.set_pointer_source(&mouse);
-    process.serialization = std::make_unique<SerializationSystem>();
-    process.serialization->initialize_from(TESSALY_CONTENT_DIR);
+    TestProcess test_process(run.seed);
+    ProcessContext& process = test_process.process();
+    ManualCounter& clock = test_process.clock;
+    FakeMouse& mouse = test_process.mouse;
 
     std::unique_ptr<Project> project =
         find_project(run.project)->create(std::make_unique<World>(*process.serialization, run.seed));
@@ -129,5 +114,4 @@ inline void play(RunRecording& run, bool replay)
         run.hand_overs = world.table_hand_overs.done;
     }
     project->shutdown();
-    process.input.set_pointer_source(nullptr);
 }

@@ -11,10 +11,10 @@
 #include "files/serialization_system.h"
 #include "pathfinding/astar_pather.h"
 #include "pathfinding/search_methods.h"
-#include "project_table/program_context.h"
 #include "project_table/project_table.h"
 #include "project_two/project_two.h"
 #include "scaffold/world_project.h"
+#include "support/test_process.h"
 #include "world/terrain.h"
 #include "world/world.h"
 
@@ -94,7 +94,7 @@ PathRun alone(unsigned map, int32_t method, const std::vector<GridPos>& goals)
 
 TEST(TwoWorldsTest, TwoPathfindingRunsInterleavedGetWhatEachGetsAlone)
 {
-    const ProgramContext program;
+    const TestProcess process;
     testing::internal::CaptureStdout();
     const int32_t jps_plus = method_index("JPS+");
     const PathRun a_alone = alone(0, 0, goals_a);
@@ -135,7 +135,7 @@ TEST(TwoWorldsTest, TwoPathfindingRunsInterleavedGetWhatEachGetsAlone)
 
 TEST(TwoWorldsTest, TwoBehaviorTreeRunsWithTheirOwnSeedsInterleavedGetWhatEachGetsAlone)
 {
-    const ProgramContext program;
+    const TestProcess process;
     testing::internal::CaptureStdout();
     const auto alone_digests = [](uint64_t seed) {
         ProjectRun run(Project::PROJECT_ONE, seed);
