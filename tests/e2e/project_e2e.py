@@ -247,6 +247,54 @@ def case_speed_test(args, display):
         program.close()
 
 
+def long_speed_file(content, repeats):
+    """The shipped Speed.txt with its pairs repeated: every pass searches them all."""
+    with open(os.path.join(content, "Tests", "Speed.txt")) as f:
+        return json.dumps(json.load(f) * repeats)
+
+
+def case_speed_test_input(args, display):
+    """Project Two during "Run Speed Test" over a Speed.txt a hundred times the
+    shipped one: each update runs one pass, far longer than the few
+    milliseconds it should take, yet every click and key acts in the update it
+    arrives in. Next Map stops the test ("Speed test stopped: the map
+    changed", no report), Escape quits during a second run, and closing the
+    window quits during a third."""
+    files = {"Tests/Speed.txt": long_speed_file(args.content, 100)}
+    program = Program(args, display, project="two", files=files).start()
+    try:
+        first_frame(program)
+        settle(program)
+        mark = program.line_count()
+        press_button(program, RUN_SPEED_TEST)
+        program.until(lambda: bar_pixels(program.grab()) > 100, "no progress bar while the speed test ran")
+        press_button(program, NEXT_MAP)
+        changed = program.wait_for(r"^Changed to Map 2$", after=mark)
+        stopped = program.wait_for(r"^Speed test stopped: the map changed$", after=mark)
+        check(stopped == changed + 1, "the test went on after the map changed:\n%s" %
+              "\n".join(program.lines[changed:stopped + 1]))
+        check(speed_reports(program) == [], "reports of a stopped test: %s" % speed_reports(program))
+
+        press_button(program, RUN_SPEED_TEST)
+        program.until(lambda: bar_pixels(program.grab()) > 100, "no progress bar in the second run")
+        program.quit()
+        check(speed_reports(program) == [], "reports of a test cut short: %s" % speed_reports(program))
+    finally:
+        program.close()
+
+    program = Program(args, display, project="two", files=files).start()
+    try:
+        first_frame(program)
+        settle(program)
+        press_button(program, RUN_SPEED_TEST)
+        program.until(lambda: bar_pixels(program.grab()) > 100, "no progress bar in the third run")
+        program.close_window()
+        check(speed_reports(program) == [], "reports of a test cut short: %s" % speed_reports(program))
+    finally:
+        program.close()
+    print("speed_test_input: Next Map stopped the test, Escape and closing the window quit during it")
+
+
 def in_map(x, y):
     """Inside the map's picture, clear of the interface columns."""
     return 190 <= x <= 830 and 80 <= y <= 700
@@ -469,6 +517,7 @@ CASES = {
     "two": case_two,
     "table_build": case_table_build,
     "speed_test": case_speed_test,
+    "speed_test_input": case_speed_test_input,
     "three": case_three,
     "final": case_final,
     "switching": case_switching,

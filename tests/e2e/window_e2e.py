@@ -148,12 +148,15 @@ TRACE = re.compile(r"^Trace: update (\d+), simulated ([0-9.]+) s, window (\d+) x
 class Program:
     """The program in a scratch working folder, with its log collected line by line."""
 
-    def __init__(self, args, display, project, drop_assets=(), env_changes=None, links=()):
+    def __init__(self, args, display, project, drop_assets=(), env_changes=None, links=(), files=None):
         self.display = display
         self.folder = os.path.join(tempfile.mkdtemp(prefix="tessaly-e2e-"), "content")
         shutil.copytree(args.content, self.folder, ignore=shutil.ignore_patterns("Output"))
         for name in drop_assets:
             os.remove(os.path.join(self.folder, "Assets", name))
+        for name, text in (files or {}).items():  # working folder files replaced before the start
+            with open(os.path.join(self.folder, name), "w") as f:
+                f.write(text)
         os.mkdir(os.path.join(self.folder, "Output"))
         for name, target in links:  # damaged working folders: NAME becomes a symbolic link to TARGET
             shutil.rmtree(os.path.join(self.folder, name))
