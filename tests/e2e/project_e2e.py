@@ -13,8 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
-from window_e2e import (CLEAR, Program, cell_pixel, check, click_at, find_pixel, first_frame, hover,  # noqa: E402
-                        is_red, latest_update, near, next_trace, outside_map, run_case, settle)
+from window_e2e import (CLEAR, RUN_ALL_TESTS, Program, cell_pixel, check, click_at, find_pixel,  # noqa: E402
+                        first_frame, hover, is_red, latest_update, near, next_trace, outside_map, run_case, settle)
 
 YELLOW = (255, 255, 0)
 BLUE = (0, 0, 255)
@@ -257,9 +257,9 @@ def case_speed_test_input(args, display):
     """Project Two during "Run Speed Test" over a Speed.txt a hundred times the
     shipped one: each update runs one pass, far longer than the few
     milliseconds it should take, yet every click and key acts in the update it
-    arrives in. Next Map stops the test ("Speed test stopped: the map
-    changed", no report), Escape quits during a second run, and closing the
-    window quits during a third."""
+    arrives in, on what lay under the cursor when it was made. Next Map stops
+    the test ("Speed test stopped: the map changed", no report), Escape quits
+    during a second run, and closing the window quits during a third."""
     files = {"Tests/Speed.txt": long_speed_file(args.content, 100)}
     program = Program(args, display, project="two", files=files).start()
     try:
@@ -268,6 +268,17 @@ def case_speed_test_input(args, display):
         mark = program.line_count()
         press_button(program, RUN_SPEED_TEST)
         program.until(lambda: bar_pixels(program.grab()) > 100, "no progress bar while the speed test ran")
+        # With the cursor resting on "Run All Tests", a left and a right press made on the map within
+        # one slow update go to the map, where they were made (the agent waits for the test).
+        hover(program, *RUN_ALL_TESTS)
+        mark = program.line_count()
+        display.xdotool("mousemove", "--window", program.window, *map(str, cell_pixel(20, 20)),
+                        "mousedown", "1", "mousedown", "3", "mouseup", "1", "mouseup", "3")
+        program.wait_for(r"^Input: mouse 1 released$", after=mark)
+        with program.changed:
+            presses = [line for line in program.lines[mark:] if " pressed at " in line or "Attemped" in line]
+        check(len(presses) == 2 and not any(line.endswith("over the interface") for line in presses),
+              "presses made on the map went elsewhere: %s" % presses)
         press_button(program, NEXT_MAP)
         changed = program.wait_for(r"^Changed to Map 2$", after=mark)
         stopped = program.wait_for(r"^Speed test stopped: the map changed$", after=mark)
