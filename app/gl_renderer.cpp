@@ -180,7 +180,7 @@ void GlRenderer::end_sprites()
 
 void GlRenderer::begin_text()
 {
-    text->set_pixel_size(static_cast<int>(std::lround(TextRenderer::font_pixels * interface_scale())));
+    text->set_scale(interface_scale());
     text->begin();
 }
 

@@ -6,6 +6,7 @@
 #include "files/serialization_system.h"
 #include "frame_measurement.h"
 #include "gl_renderer.h"
+#include "heap_settings.h"
 #include "inspector/inspector.h"
 #include "music/midi_sequencer.h"
 #include "program_options.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    keep_large_blocks_out_of_the_heap();
     ProgramContext program;
     ProgramOptions options;
     if (const int exit_code = parse_program_options(argc, argv, options); exit_code >= 0) {

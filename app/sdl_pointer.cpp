@@ -16,6 +16,8 @@ bool SdlPointer::button_down(int button) const
     const bool held = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(sdl_buttons[button])) != 0;
     const bool latched = pressed_since_poll[button];
     pressed_since_poll[button] = false;
+    // A press since the last poll has a position; a button only held has none.
+    polled_press_at[button] = latched ? pressed_at[button] : std::nullopt;
     return held || latched;
 }
 
@@ -27,11 +29,20 @@ std::pair<int, int> SdlPointer::cursor_position() const
     return {x, y};
 }
 
-void SdlPointer::note_press(Uint8 sdl_button)
+std::optional<std::pair<int, int>> SdlPointer::press_position(int button) const
+{
+    if (button < 0 || button >= MOUSE_BUTTON_COUNT) {
+        return std::nullopt;
+    }
+    return polled_press_at[button];
+}
+
+void SdlPointer::note_press(Uint8 sdl_button, int x, int y)
 {
     for (int i = 0; i < MOUSE_BUTTON_COUNT; ++i) {
         if (sdl_buttons[i] == sdl_button) {
             pressed_since_poll[i] = true;
+            pressed_at[i] = std::make_pair(x, y);
         }
     }
 }

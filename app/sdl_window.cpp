@@ -121,7 +121,7 @@ void SdlWindow::handle_event(const SDL_Event& event)
         context().input.on_key_message(key_index(event.key.keysym), event.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        mouse.note_press(event.button.button);
+        mouse.note_press(event.button.button, event.button.x, event.button.y);
         break;
     case SDL_MOUSEWHEEL:
         if (gl && event.wheel.y != 0) {

@@ -2,42 +2,11 @@
 
 #include <cmath>
 
-#include <fontconfig/fontconfig.h>
-
 #include "engine/log.h"
 #include "asset_path.h"
 #include "gl_program.h"
 
 namespace {
-
-// The interface's font, and the metric-compatible stand-in where it is not installed.
-constexpr const char* font_request = "Microsoft Sans Serif,Liberation Sans";
-
-bool find_font_file(std::string& path, int& index)
-{
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(font_request));
-    if (!pattern) {
-        return false;
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) {
-        return false;
-    }
-    FcChar8* file = nullptr;
-    const bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
-    if (found) {
-        path = reinterpret_cast<const char*>(file);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) {
-            index = 0;
-        }
-    }
-    FcPatternDestroy(match);
-    return found;
-}
 
 const glm::vec4 brushes[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
 
@@ -53,24 +22,14 @@ void TextRenderer::release()
     glyphs.clear();
     atlas.reset();
     program.reset();
-    if (face) {
-        FT_Done_Face(face);
-        face = nullptr;
-    }
-    if (library) {
-        FT_Done_FreeType(library);
-        library = nullptr;
-    }
 }
 
-void TextRenderer::set_pixel_size(int pixels)
+void TextRenderer::set_scale(float scale)
 {
-    if (!face || pixels == pixel_size || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+    if (!font_loaded || scale == font.get_scale()) {
         return;
     }
-    pixel_size = pixels;
-    line_height_pixels = std::round(static_cast<float>(face->size->metrics.height) / 64.0f);
-    ascender_pixels = std::round(static_cast<float>(face->size->metrics.ascender) / 64.0f);
+    font.set_scale(scale);
     glyphs.clear();
     pen_x = pen_y = 1;
     row_height = 0;
@@ -79,26 +38,12 @@ void TextRenderer::set_pixel_size(int pixels)
 bool TextRenderer::initialize()
 {
     release();
-    if (const FT_Error error = FT_Init_FreeType(&library); error != 0) {
-        log_line("Failed to load font: FreeType error " + std::to_string(error));
+    std::string font_error;
+    font_loaded = font.load(font_error);
+    if (!font_loaded) {
+        log_line("Failed to load font: " + font_error);
         return false;
     }
-    int index = 0;
-    if (!find_font_file(font_path, index)) {
-        log_line(std::string("Failed to load font: fontconfig has no match for ") + font_request);
-        return false;
-    }
-    if (const FT_Error error = FT_New_Face(library, font_path.c_str(), index, &face); error != 0) {
-        log_line("Failed to load font: " + font_path + ": FreeType error " + std::to_string(error));
-        return false;
-    }
-    pixel_size = font_pixels;
-    if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, font_pixels); error != 0) {
-        log_line("Failed to load font: " + font_path + ": FreeType error " + std::to_string(error));
-        return false;
-    }
-    line_height_pixels = std::round(static_cast<float>(face->size->metrics.height) / 64.0f);
-    ascender_pixels = std::round(static_cast<float>(face->size->metrics.ascender) / 64.0f);
 
     ProgramStage stage = ProgramStage::NONE;
     std::string error;
@@ -139,16 +84,14 @@ bool TextRenderer::initialize()
 
 bool TextRenderer::rasterise(char32_t code, Glyph& out)
 {
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+    InterfaceFont::Bitmap bitmap;
+    if (!font.render(code, bitmap)) {
         return false;
     }
-    const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    out.advance = std::round(static_cast<float>(slot->advance.x) / 64.0f);
-    out.left = slot->bitmap_left;
-    out.top = slot->bitmap_top;
-    out.width = static_cast<int>(bitmap.width);
-    out.height = static_cast<int>(bitmap.rows);
+    out.left = bitmap.left;
+    out.top = bitmap.top;
+    out.width = bitmap.width;
+    out.height = bitmap.height;
     if (out.width == 0 || out.height == 0) {
         return true; // a blank: advance only
     }
@@ -164,7 +107,7 @@ bool TextRenderer::rasterise(char32_t code, Glyph& out)
     glBindTexture(GL_TEXTURE_2D, atlas.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bitmap.pitch > 0 ? bitmap.pitch : 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, pen_x, pen_y, out.width, out.height, GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, pen_x, pen_y, out.width, out.height, GL_RED, GL_UNSIGNED_BYTE, bitmap.pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     const float side = static_cast<float>(atlas_side);
@@ -183,16 +126,10 @@ const TextRenderer::Glyph& TextRenderer::glyph(char32_t code)
         return found->second;
     }
     Glyph g;
-    if (!face || !rasterise(code, g)) {
+    if (!font_loaded || !rasterise(code, g)) {
         g = Glyph{};
     }
     return glyphs.emplace(code, g).first->second;
-}
-
-float TextRenderer::advance(char32_t code) const
-{
-    // Layout asks through the const metrics interface; the cache fills on first use.
-    return const_cast<TextRenderer*>(this)->glyph(code).advance;
 }
 
 void TextRenderer::begin()
@@ -206,7 +143,7 @@ void TextRenderer::draw(std::string_view text, const TextRect& rect, int format,
         return;
     }
     placed.clear();
-    layout.layout(text, rect, format, *this, placed);
+    layout.layout(text, rect, format, font, placed);
     const glm::vec4& color = brushes[brush == BRUSH_WHITE ? 1 : 0];
     for (const PlacedGlyph& p : placed) {
         const Glyph& g = glyph(p.code);

@@ -136,17 +136,31 @@ void InputSystem::poll_and_dispatch_mouse()
         previous_poll[button] = current_poll[button];
         current_poll[button] = focus && pointer && pointer->button_down(button);
         if (current_poll[button] != previous_poll[button]) {
-            mouse_queue.push_back({button, current_poll[button]});
+            std::optional<CursorPosition> at;
+            if (const auto position = current_poll[button] ? pointer->press_position(button) : std::nullopt) {
+                at = CursorPosition{position->first, position->second};
+            }
+            mouse_queue.push_back({button, current_poll[button], at});
         }
     }
+    CursorPosition live = cursor;
     if (pointer) {
         const auto [x, y] = pointer->cursor_position();
-        cursor = {x, y};
+        live = {x, y};
     }
+    cursor = live;
+    // The interface tracked the hover where the last poll found the cursor;
+    // a press made elsewhere since goes to what lay under it when it was made.
     while (!mouse_queue.empty()) {
-        const QueuedEvent event = mouse_queue.front();
+        const QueuedButton event = mouse_queue.front();
         mouse_queue.pop_front();
         if (event.down && button_states[event.index] == 0) {
+            if (event.at) {
+                cursor = *event.at;
+                if (router) {
+                    router->follow_cursor();
+                }
+            }
             route_button(event.index, true);
             button_states[event.index] = 1;
         } else if (!event.down && button_states[event.index] == 1) {
@@ -154,6 +168,7 @@ void InputSystem::poll_and_dispatch_mouse()
             button_states[event.index] = 0;
         }
     }
+    cursor = live;
 }
 
 void InputSystem::Bindings::add(Trigger trigger, Callback callback)

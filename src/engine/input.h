@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -80,6 +81,11 @@ private:
         int index;
         bool down;
     };
+    struct QueuedButton {
+        int index;
+        bool down;
+        std::optional<CursorPosition> at; // where a press was made, when the platform says
+    };
 
     void dispatch_queued_keys(bool control_only);
     bool is_control_key(int key) const { return static_cast<bool>(control_keys[key]); }
@@ -91,7 +97,7 @@ private:
 
     std::deque<QueuedEvent> key_queue;
     std::array<int32_t, KEY_COUNT> key_states{};
-    std::deque<QueuedEvent> mouse_queue;
+    std::deque<QueuedButton> mouse_queue;
     std::array<int32_t, MOUSE_BUTTON_COUNT> button_states{};
     std::array<bool, MOUSE_BUTTON_COUNT> previous_poll{};
     std::array<bool, MOUSE_BUTTON_COUNT> current_poll{};

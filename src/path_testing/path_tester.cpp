@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view speed_file_name = "Speed.txt";
-// How long one update of the window spends on speed test passes.
-constexpr int64_t speed_slice_ns = 8'000'000;
 
 // The cost of a path counted in straight and diagonal steps.
 double path_cost(int32_t cardinal, int32_t diagonal)

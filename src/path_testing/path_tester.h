@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -77,6 +78,9 @@ public:
     // for run_speed_test, or another run is going on).
     bool start_speed_tests();
     bool is_speed_testing() const { return speed_run != nullptr; }
+    // How long one update spends on speed test passes (at least one pass each;
+    // 8 ms unless set). Tests set it to 1 ns for one pass per update.
+    void set_speed_slice(int64_t nanoseconds) { speed_slice_ns = std::max<int64_t>(nanoseconds, 1); }
     // While the speed test runs: "Speed test: <method> pass <n> of 1000" and
     // the share of all its passes done so far; empty and -1 otherwise.
     std::string get_speed_test_text() const;
@@ -191,6 +195,7 @@ private:
     std::vector<ScopedSubscription> request_subscriptions;
     std::unique_ptr<SpeedRun> speed_run; // made where SpeedRun is complete: its default member initializers need that
     std::vector<std::filesystem::path> last_speed_reports;
+    int64_t speed_slice_ns = 8'000'000;
 };
 
 // The summary sentence of a finished run, e.g. "Out of 12 tests: 10 passed and 2 failed".

@@ -158,6 +158,11 @@ void PathTester::step_speed_run(int64_t budget_ns)
             }
             run.methods.pop_front();
             run.pass_times.clear();
+            // Ends with its last pass: a run left for the next update would show no method meanwhile.
+            if (run.methods.empty()) {
+                finish_speed_run();
+                return;
+            }
         }
         if (budget_ns > 0 && monotonic_nanoseconds() - slice_start >= budget_ns) {
             return;

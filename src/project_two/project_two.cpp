@@ -155,17 +155,30 @@ void ProjectTwo::bind_inputs()
 void ProjectTwo::update_world()
 {
     world.pather->collect_finished_build();
-    // Test runs and the speed test drive the agent themselves.
-    if (!testing && !world.path_tester->is_speed_testing()) {
+    if (testing) {
+        world.ui->update();
+        world.path_tester->update();
+        return;
+    }
+    if (!world.path_tester->is_speed_testing()) {
         common_update();
         return;
     }
+    // The speed test drives the agent itself, but keys and buttons work as
+    // ever in every update, however long its passes take: a map change
+    // stops it at once, and Escape and the switch keys act.
     world.ui->update();
+    context().input.dispatch_keys();
+    context().input.poll_and_dispatch_mouse();
     world.path_tester->update();
 }
 
 void ProjectTwo::on_left_click()
 {
+    // The agent belongs to the speed test until it ends.
+    if (world.path_tester->is_speed_testing()) {
+        return;
+    }
     const std::optional<CursorPick> pick = pick_open_cell_under_cursor(*world.terrain);
     if (!pick) {
         return;

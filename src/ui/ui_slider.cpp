@@ -156,12 +156,19 @@ void UISlider<T>::on_drag(UIPoint point)
 }
 
 template <class T>
+PixelRect UISlider<T>::get_track_rect() const
+{
+    const int32_t half_knob = (knob_rect.right - knob_rect.left) / 2;
+    return {bar_rect.left - half_knob, bar_rect.top, bar_rect.right + half_knob, bar_rect.bottom};
+}
+
+template <class T>
 void UISlider<T>::draw_sprite()
 {
     const glm::vec4 knob_color = knob_highlight.advance();
     const glm::vec4 bar_color = bar_highlight.advance();
     if (context().renderer) {
-        context().renderer->draw_slider(to_window(bar_rect), to_window(knob_rect), bar_color, knob_color);
+        context().renderer->draw_slider(to_window(get_track_rect()), to_window(knob_rect), bar_color, knob_color);
     }
 }
 

@@ -34,6 +34,10 @@ public:
     UIPoint get_knob_position() const { return knob_position; }
     const PixelRect& get_knob_rect() const { return knob_rect; }
     const PixelRect& get_bar_rect() const { return bar_rect; }
+    // The bar as drawn: half a knob longer at each end than the bar, so the
+    // knob lies on it at both ends of its travel (its centre goes from the
+    // bar's left end to its right end).
+    PixelRect get_track_rect() const;
     const PixelRect& get_text_line_rect() const { return text_line_rect; }
     const UIText& get_label() const { return label; }
     const UIText& get_value_text() const { return value_text; }

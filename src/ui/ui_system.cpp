@@ -42,7 +42,20 @@ void UISystem::update()
         captured->on_drag(cursor);
         return;
     }
+    track_hover(cursor);
+}
 
+void UISystem::follow_cursor()
+{
+    if (captured) {
+        return; // the drag goes on; hover tracking waits for the release
+    }
+    const CursorPosition cursor_position = context().input.get_cursor_position();
+    track_hover(to_layout(UIPoint{cursor_position.x, cursor_position.y}));
+}
+
+void UISystem::track_hover(UIPoint cursor)
+{
     UIElement* found = nullptr;
     for (const auto& element : elements) {
         if (element->contains(cursor) && element->accepts(cursor)) {

@@ -84,6 +84,7 @@ public:
     bool keyboard_over_ui() const override { return keyboard_over; }
     InputTarget* captured_target() const override { return captured; }
     InputTarget* hovered_target() const override { return hovered; }
+    void follow_cursor() override;
 
     UIElement* get_hovered() const { return hovered; }
     UIElement* get_captured() const { return captured; }
@@ -93,6 +94,9 @@ public:
     const std::vector<std::unique_ptr<UIElement>>& get_elements() const { return elements; }
 
 private:
+    // Enter, hover and exit for the element under `cursor` (layout pixels).
+    void track_hover(UIPoint cursor);
+
     std::vector<std::unique_ptr<UIElement>> elements;
     UIElement* hovered = nullptr;
     UIElement* captured = nullptr;

@@ -13,8 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
-from window_e2e import (CLEAR, Program, cell_pixel, check, click_at, find_pixel, first_frame, hover,  # noqa: E402
-                        is_red, latest_update, near, next_trace, outside_map, run_case, settle)
+from window_e2e import (CLEAR, RUN_ALL_TESTS, Program, cell_pixel, check, click_at, find_pixel,  # noqa: E402
+                        first_frame, hover, is_red, latest_update, near, next_trace, outside_map, run_case, settle)
 
 YELLOW = (255, 255, 0)
 BLUE = (0, 0, 255)
@@ -247,6 +247,65 @@ def case_speed_test(args, display):
         program.close()
 
 
+def long_speed_file(content, repeats):
+    """The shipped Speed.txt with its pairs repeated: every pass searches them all."""
+    with open(os.path.join(content, "Tests", "Speed.txt")) as f:
+        return json.dumps(json.load(f) * repeats)
+
+
+def case_speed_test_input(args, display):
+    """Project Two during "Run Speed Test" over a Speed.txt a hundred times the
+    shipped one: each update runs one pass, far longer than the few
+    milliseconds it should take, yet every click and key acts in the update it
+    arrives in, on what lay under the cursor when it was made. Next Map stops
+    the test ("Speed test stopped: the map changed", no report), Escape quits
+    during a second run, and closing the window quits during a third."""
+    files = {"Tests/Speed.txt": long_speed_file(args.content, 100)}
+    program = Program(args, display, project="two", files=files).start()
+    try:
+        first_frame(program)
+        settle(program)
+        mark = program.line_count()
+        press_button(program, RUN_SPEED_TEST)
+        program.until(lambda: bar_pixels(program.grab()) > 100, "no progress bar while the speed test ran")
+        # With the cursor resting on "Run All Tests", a left and a right press made on the map within
+        # one slow update go to the map, where they were made (the agent waits for the test).
+        hover(program, *RUN_ALL_TESTS)
+        mark = program.line_count()
+        display.xdotool("mousemove", "--window", program.window, *map(str, cell_pixel(20, 20)),
+                        "mousedown", "1", "mousedown", "3", "mouseup", "1", "mouseup", "3")
+        program.wait_for(r"^Input: mouse 1 released$", after=mark)
+        with program.changed:
+            presses = [line for line in program.lines[mark:] if " pressed at " in line or "Attemped" in line]
+        check(len(presses) == 2 and not any(line.endswith("over the interface") for line in presses),
+              "presses made on the map went elsewhere: %s" % presses)
+        press_button(program, NEXT_MAP)
+        changed = program.wait_for(r"^Changed to Map 2$", after=mark)
+        stopped = program.wait_for(r"^Speed test stopped: the map changed$", after=mark)
+        check(stopped == changed + 1, "the test went on after the map changed:\n%s" %
+              "\n".join(program.lines[changed:stopped + 1]))
+        check(speed_reports(program) == [], "reports of a stopped test: %s" % speed_reports(program))
+
+        press_button(program, RUN_SPEED_TEST)
+        program.until(lambda: bar_pixels(program.grab()) > 100, "no progress bar in the second run")
+        program.quit()
+        check(speed_reports(program) == [], "reports of a test cut short: %s" % speed_reports(program))
+    finally:
+        program.close()
+
+    program = Program(args, display, project="two", files=files).start()
+    try:
+        first_frame(program)
+        settle(program)
+        press_button(program, RUN_SPEED_TEST)
+        program.until(lambda: bar_pixels(program.grab()) > 100, "no progress bar in the third run")
+        program.close_window()
+        check(speed_reports(program) == [], "reports of a test cut short: %s" % speed_reports(program))
+    finally:
+        program.close()
+    print("speed_test_input: Next Map stopped the test, Escape and closing the window quit during it")
+
+
 def in_map(x, y):
     """Inside the map's picture, clear of the interface columns."""
     return 190 <= x <= 830 and 80 <= y <= 700
@@ -469,6 +528,7 @@ CASES = {
     "two": case_two,
     "table_build": case_table_build,
     "speed_test": case_speed_test,
+    "speed_test_input": case_speed_test_input,
     "three": case_three,
     "final": case_final,
     "switching": case_switching,

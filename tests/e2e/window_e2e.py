@@ -6,7 +6,7 @@ resizing and minimising, and xwd to read the window.
 
     window_e2e.py --program build/app/tessaly --content content CASE
 
-CASE is one of: picture, input, resize, minimise, startup_failures.
+CASE is one of: picture, input, resize, resize_memory, minimise, startup_failures.
 Exit code 0 passes, 1 fails, 77 skips (no Xvfb on this machine).
 """
 import argparse
@@ -148,12 +148,15 @@ TRACE = re.compile(r"^Trace: update (\d+), simulated ([0-9.]+) s, window (\d+) x
 class Program:
     """The program in a scratch working folder, with its log collected line by line."""
 
-    def __init__(self, args, display, project, drop_assets=(), env_changes=None, links=()):
+    def __init__(self, args, display, project, drop_assets=(), env_changes=None, links=(), files=None):
         self.display = display
         self.folder = os.path.join(tempfile.mkdtemp(prefix="tessaly-e2e-"), "content")
         shutil.copytree(args.content, self.folder, ignore=shutil.ignore_patterns("Output"))
         for name in drop_assets:
             os.remove(os.path.join(self.folder, "Assets", name))
+        for name, text in (files or {}).items():  # working folder files replaced before the start
+            with open(os.path.join(self.folder, name), "w") as f:
+                f.write(text)
         os.mkdir(os.path.join(self.folder, "Output"))
         for name, target in links:  # damaged working folders: NAME becomes a symbolic link to TARGET
             shutil.rmtree(os.path.join(self.folder, name))
@@ -623,6 +626,41 @@ def case_resize(args, display):
         program.close()
 
 
+def heap_resident_kb(pid):
+    """Resident kB of the process's heap segment (brk), where glibc's allocator keeps what it does not map apart."""
+    with open("/proc/%d/smaps" % pid) as smaps:
+        blocks = re.split(r"\n(?=[0-9a-f]+-[0-9a-f]+ )", smaps.read())
+    return sum(int(re.search(r"^Rss:\s+(\d+)", b, re.M).group(1)) for b in blocks if b.split("\n", 1)[0].endswith("[heap]"))
+
+
+def case_resize_memory(args, display):
+    """Resizing back and forth between large and small windows leaves the heap
+    where it was: the driver's buffers for each size are given back when the
+    size changes again (it grew by about 5 MB with every large size before).
+    Builds with AddressSanitizer have an allocator of their own and skip."""
+    linked = processes.run(["ldd", os.path.abspath(args.program)], capture_output=True, timeout=HANG_GUARD)
+    if b"libasan" in linked.stdout:
+        print("SKIP: a build with AddressSanitizer does not use glibc's heap")
+        return SKIP
+    program = Program(args, display, project="two").start()
+    try:
+        first_frame(program)
+        heaps = []
+        for cycle in range(3):
+            for width, height in ((1280, 1024), (320, 200), (1200, 1000), (640, 480)):
+                mark = program.line_count()
+                code, _ = display.xdotool("windowsize", program.window, str(width), str(height))
+                check(code == 0, "xdotool windowsize failed")
+                program.wait_for(r"^Trace: update \d+, simulated [0-9.]+ s, window %d x %d$" % (width, height), after=mark)
+                settle(program)
+            heaps.append(heap_resident_kb(program.process.pid))
+        check(heaps[-1] - heaps[0] < 4 * 1024, "the heap grew with every round of resizes: %s kB" % heaps)
+        program.close_window()
+        print("resize_memory: heap after each round of resizes %s kB" % heaps)
+    finally:
+        program.close()
+
+
 def case_minimise(args, display):
     display.start_window_manager()
     program = Program(args, display, project="two").start()
@@ -715,6 +753,7 @@ CASES = {
     "picture": case_picture,
     "input": case_input,
     "resize": case_resize,
+    "resize_memory": case_resize_memory,
     "minimise": case_minimise,
     "startup_failures": case_startup_failures,
 }
@@ -742,7 +781,8 @@ def run_case(description, cases, extra_tools=lambda case: []):
     started = time.monotonic()
     display = Display()
     try:
-        cases[args.case](args, display)
+        if cases[args.case](args, display) == SKIP:
+            return SKIP  # the case said why
     except Failure as failure:
         print("FAIL (%s): %s" % (args.case, failure))
         return 1

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,10 +16,17 @@ public:
     bool keyboard_over_ui() const override { return keyboard_over; }
     InputTarget* captured_target() const override { return nullptr; }
     InputTarget* hovered_target() const override { return const_cast<FakeRouter*>(this); }
+    void follow_cursor() override
+    {
+        if (follow) {
+            follow();
+        }
+    }
     void on_mouse_press(int button) override { received += "P" + std::to_string(button); }
     void on_key_press(int key) override { received += "K" + std::to_string(key); }
     bool mouse_over = false;
     bool keyboard_over = false;
+    std::function<void()> follow;
     std::string received;
 };
 
@@ -134,6 +142,45 @@ TEST_F(InputTest, EventsOverTheInterfaceGoToTheElementNotTheBindings)
     in.dispatch_keys();
     EXPECT_EQ(router.received, "P0K42");
     EXPECT_EQ(calls, "a+");
+}
+
+// The interface tracked the hover where the last poll found the cursor, over
+// a button; a left and a right press made on the map since, before the next
+// poll, each go where they were made: the hover is tracked again there first.
+TEST_F(InputTest, PressesGoWhereTheyWereMadeNotWhereTheLastPollFoundTheCursor)
+{
+    FakeRouter router;
+    in.set_router(&router);
+    in.bind_mouse_button(MOUSE_RIGHT, Trigger::ON_PRESS, [this] { calls += "R+"; });
+    router.mouse_over = true; // hovering a button at (10, 10)
+    pointer.x = 10;
+    pointer.y = 10;
+    in.poll_and_dispatch_mouse();
+
+    std::string followed;
+    router.follow = [&] {
+        const CursorPosition at = in.get_cursor_position();
+        followed += "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        router.mouse_over = at.x < 100; // the button lies left of x = 100
+    };
+    pointer.buttons[MOUSE_LEFT] = pointer.buttons[MOUSE_RIGHT] = true;
+    pointer.pressed_at[MOUSE_LEFT] = std::make_pair(400, 300);
+    pointer.pressed_at[MOUSE_RIGHT] = std::make_pair(420, 310);
+    pointer.x = 50; // back over the button by the time of the poll
+    in.poll_and_dispatch_mouse();
+    EXPECT_EQ(followed, "(400, 300)(420, 310)");
+    EXPECT_EQ(router.received, "");
+    EXPECT_EQ(calls, "L+R+");
+    EXPECT_EQ(in.get_cursor_position().x, 50); // the live cursor again
+
+    // A press the platform reports without a position goes by the last hover, as before.
+    pointer.buttons[MOUSE_LEFT] = pointer.buttons[MOUSE_RIGHT] = false;
+    in.poll_and_dispatch_mouse();
+    router.mouse_over = true;
+    pointer.buttons[MOUSE_LEFT] = true;
+    pointer.pressed_at[MOUSE_LEFT].reset();
+    in.poll_and_dispatch_mouse();
+    EXPECT_EQ(router.received, "P0");
 }
 
 TEST(CursorToGroundTest, StraightDownHitsAndAboveTheHorizonMisses)

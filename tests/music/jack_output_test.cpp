@@ -129,7 +129,10 @@ TEST_F(JackOutputTest, CreationBytesArriveInOrderAtPortZero)
     ChildProcess dump({"jack_midi_dump"}, dump_file);
     ASSERT_TRUE(WaitForPort("midi-monitor:input"));
 
+    // Without an ALSA sequencer ALSA is not tried: nothing is printed about it.
+    testing::internal::CaptureStderr();
     std::unique_ptr<MidiSink> output = OpenMidiOutput();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(output) << "no MIDI API opened port 0 under JACK";
     auto sequencer = std::make_unique<MidiSequencer>(std::move(output));
 
@@ -184,7 +187,7 @@ TEST_F(JackOutputTest, FluidSynthRendersAPlayedChordAsSound)
 
 namespace {
 
-TEST(MidiOutputFallbackTest, WhereNoApiHasAPortTheErrorsArePrintedAndTheProcessEndsWithCode1)
+TEST(MidiOutputFallbackTest, WhereNoApiHasAPortOneLineSaysWhyAndTheProcessEndsWithCode1)
 {
     if (std::filesystem::exists("/dev/snd/seq")) {
         GTEST_SKIP() << "an ALSA sequencer is present: its port 0 would open";
@@ -196,7 +199,8 @@ TEST(MidiOutputFallbackTest, WhereNoApiHasAPortTheErrorsArePrintedAndTheProcessE
     std::unique_ptr<MidiSink> output = OpenMidiOutput();
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(output);
-    EXPECT_NE(errors.find("no MIDI output port for the Jack API"), std::string::npos) << errors;
+    // Said once, in one line, without ALSA's and JACK's own.
+    EXPECT_EQ(errors, "No MIDI output port: no ALSA sequencer (No such file or directory) and no JACK server running\n");
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const ProgramContext program; // no sequencer yet

@@ -598,10 +598,13 @@ void wait_for_table_build(const AStarPather* pather)
 // With background builds on, as Project Two and the runner have them, every
 // pass of every method must still search every pair to its path: the tables
 // are ready before the passes (the window's run) or built by the first one.
+// The window's run goes one pass per update, so every state the progress bar
+// can show between two updates is seen, the last pass's included.
 TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass)
 {
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
     load();
+    path_tester->set_speed_slice(1);
     std::map<int32_t, int> found;
     world().events.subscribe(Event::PATH_SEARCH_FINISHED, [&] {
         if (!pather->get_grid_path().empty()) {

@@ -214,7 +214,9 @@ TEST_F(UISliderTest, DrawsBarKnobAndTextWithTheirOwnHighlights)
     draw_frame();
     ASSERT_EQ(recorder->current().sliders.size(), 1u);
     const auto& idle = recorder->current().sliders[0];
-    EXPECT_EQ(idle.bar, slider.get_bar_rect());
+    // The track drawn reaches half a knob past each end of the bar.
+    EXPECT_EQ(idle.bar, (PixelRect{20, 108, 180, 140}));
+    EXPECT_EQ(slider.get_bar_rect(), (PixelRect{36, 108, 164, 140}));
     EXPECT_EQ(idle.knob, slider.get_knob_rect());
     expect_color(idle.bar_color, {0.2f, 0.2f, 0.2f, 0.4f});
     expect_color(idle.knob_color, {0.4f, 0.4f, 0.4f, 0.4f});

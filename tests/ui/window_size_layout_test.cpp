@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,11 +9,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/process_context.h"
+#include "fonts/interface_font.h"
 #include "music/midi_sequencer.h"
 #include "music/music_generator.h"
 #include "project_table/headless_process.h"
 #include "rendering/recording_renderer.h"
+#include "support/fake_mouse.h"
 #include "support/recording_midi_sink.h"
 
 namespace {
@@ -56,6 +60,37 @@ Rect from(const PixelRect& r)
             static_cast<float>(r.bottom)};
 }
 
+Rect from(const TextRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// Grown by `margin` on every side.
+Rect grown(const Rect& r, float margin)
+{
+    return {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+}
+
+bool inside(const Rect& inner, const Rect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The interface font as the program draws it.
+InterfaceFont& interface_font()
+{
+    static InterfaceFont font;
+    static const bool loaded = [] {
+        std::string error;
+        const bool ok = font.load(error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }();
+    (void)loaded;
+    return font;
+}
+
 struct Size {
     int width;
     int height;
@@ -75,23 +110,33 @@ protected:
     HeadlessProcess process;
 };
 
-class WindowSizeLayoutTest : public HeadlessSizeTest<std::tuple<Project::Type, Size>> {};
+class WindowSizeLayoutTest : public HeadlessSizeTest<std::tuple<Project::Type, Size>> {
+protected:
+    // The case's project in a window of the case's size, with a fake mouse.
+    void start()
+    {
+        const auto [type, size] = GetParam();
+        HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = type, .width = size.width,
+                                  .height = size.height};
+        settings.before_project = [this] {
+            context().midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
+            context().music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
+            context().input.set_pointer_source(&mouse);
+        };
+        testing::internal::CaptureStdout();
+        const bool started = process.start(settings);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(started) << log;
+    }
+    FakeMouse mouse;
+};
 
 // Every button, slider and text of the interface lies inside the window and
 // off the map at the small sizes; the full-width banners only need to stay off it.
 TEST_P(WindowSizeLayoutTest, EveryControlIsInsideTheWindowAndOffTheMap)
 {
-    const auto [type, size] = GetParam();
-    HeadlessSettings settings{.folder = TESSALY_CONTENT_DIR, .project = type, .width = size.width,
-                              .height = size.height};
-    settings.before_project = [this] {
-        context().midi_sequencer = std::make_unique<MidiSequencer>(std::make_unique<RecordingMidiSink>(midi));
-        context().music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
-    };
-    testing::internal::CaptureStdout();
-    const bool started = process.start(settings);
-    const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started) << log;
+    const Size size = std::get<1>(GetParam());
+    ASSERT_NO_FATAL_FAILURE(start());
     process.engine().tick();
     process.engine().tick();
 
@@ -114,6 +159,89 @@ TEST_P(WindowSizeLayoutTest, EveryControlIsInsideTheWindowAndOffTheMap)
     for (const auto& text : frames.last_frame().texts) {
         const Rect r{text.rect.left, text.rect.top, text.rect.right, text.rect.bottom};
         check(r, "text \"" + text.text + "\"");
+    }
+}
+
+// Where the texts put ink, measured with the program's font: no text runs
+// into another or over a control, a button's label keeps clear of its
+// button's outline, and a slider's knob stays on its track. The Final Project
+// shows its guide, its longest text.
+TEST_P(WindowSizeLayoutTest, TextsKeepClearOfEachOtherAndOfTheControls)
+{
+    const Project::Type type = std::get<0>(GetParam());
+    ASSERT_NO_FATAL_FAILURE(start());
+    testing::internal::CaptureStdout(); // the planner's narration
+    process.engine().tick();
+    RecordingRenderer& frames = process.renderer();
+    if (type == Project::PROJECT_FINAL) {
+        const auto& texts = frames.last_frame().texts;
+        const auto label = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "SHOW GUIDE"; });
+        if (label == texts.end()) {
+            testing::internal::GetCapturedStdout();
+            FAIL() << "no SHOW GUIDE button";
+        }
+        mouse.x = static_cast<int>((label->rect.left + label->rect.right) / 2);
+        mouse.y = static_cast<int>((label->rect.top + label->rect.bottom) / 2);
+        for (const bool down : {false, false, true, false}) {
+            mouse.buttons[MOUSE_LEFT] = down;
+            process.engine().tick();
+        }
+        mouse.x = mouse.y = 0; // off the interface
+    }
+    process.engine().tick();
+    testing::internal::GetCapturedStdout();
+    if (type == Project::PROJECT_FINAL) {
+        ASSERT_TRUE(std::any_of(frames.last_frame().texts.begin(), frames.last_frame().texts.end(),
+                                [](const auto& t) { return t.text == "HIDE GUIDE"; }));
+    }
+
+    InterfaceFont& font = interface_font();
+    font.set_scale(frames.interface_scale());
+    const RecordingRenderer::Frame& frame = frames.last_frame();
+    struct Ink {
+        std::string text;
+        Rect laid_out;
+        Rect inked;
+    };
+    std::vector<Ink> inks;
+    for (const auto& text : frame.texts) {
+        const Rect inked = from(inked_rect(font, text.text, text.rect, text.format));
+        if (inked.right >= inked.left) {
+            inks.push_back({text.text, from(text.rect), inked});
+        }
+    }
+    // Two texts side by side read as one below this many pixels apart.
+    const float text_gap = 2.0f;
+    // A label this close to its button's edge touches the outline: two
+    // layout pixels, shrunk with the interface, at least one window pixel.
+    const float label_margin = std::max(1.0f, std::round(2.0f * frames.interface_scale()));
+    for (size_t i = 0; i < inks.size(); ++i) {
+        const Ink& ink = inks[i];
+        for (size_t j = i + 1; j < inks.size(); ++j) {
+            EXPECT_FALSE(grown(ink.inked, text_gap).overlaps(inks[j].inked))
+                << "\"" << ink.text << "\" " << describe(ink.inked) << " runs into \"" << inks[j].text << "\" "
+                << describe(inks[j].inked);
+        }
+        for (const auto& sprite : frame.sprites) {
+            const Rect button = from(sprite.rect);
+            if (ink.laid_out.left == button.left && ink.laid_out.top == button.top &&
+                ink.laid_out.right == button.right && ink.laid_out.bottom == button.bottom) {
+                EXPECT_TRUE(inside(grown(ink.inked, label_margin), button))
+                    << "the label \"" << ink.text << "\" " << describe(ink.inked) << " touches the edge of its button "
+                    << describe(button);
+            } else {
+                EXPECT_FALSE(ink.inked.overlaps(button))
+                    << "\"" << ink.text << "\" " << describe(ink.inked) << " runs over the button " << describe(button);
+            }
+        }
+        for (const auto& slider : frame.sliders) {
+            EXPECT_FALSE(ink.inked.overlaps(from(slider.bar)) || ink.inked.overlaps(from(slider.knob)))
+                << "\"" << ink.text << "\" " << describe(ink.inked) << " runs over the slider " << describe(from(slider.bar));
+        }
+    }
+    for (const auto& slider : frame.sliders) {
+        EXPECT_TRUE(inside(from(slider.knob), from(slider.bar)))
+            << "the knob " << describe(from(slider.knob)) << " leaves its track " << describe(from(slider.bar));
     }
 }
 
