@@ -1,5 +1,6 @@
 #include "behavior/project_one.h"
 
+#include <chrono>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -8,8 +9,11 @@
 #include "behavior/behavior_agent.h"
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/create_behavior_agent.h"
+#include "behavior/tree_reloader.h"
+#include "engine/counter.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "files/serialization_system.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
 
@@ -44,6 +48,8 @@ ProjectOne::ProjectOne() : ProjectScaffold("Project One", false)
 {
 }
 
+ProjectOne::~ProjectOne() = default;
+
 void ProjectOne::create_own_systems()
 {
     behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
@@ -51,13 +57,33 @@ void ProjectOne::create_own_systems()
 
 bool ProjectOne::initialize_own_systems()
 {
-    return behavior_tree_builder->initialize();
+    // Before the files are read, so that one saved while they are read is read again.
+    tree_reloader = std::make_unique<TreeReloader>(serialization ? serialization->get_trees_path()
+                                                                 : std::filesystem::path());
+    if (!behavior_tree_builder->initialize()) {
+        log_line("Project One cannot start: " + behavior_tree_builder->get_failure());
+        return false;
+    }
+    return true;
 }
 
 void ProjectOne::release_own_systems()
 {
+    tree_reloader.reset();
     log_line("    Shutting Down Behavior Tree Builder...");
     behavior_tree_builder.reset();
+}
+
+void ProjectOne::update_own()
+{
+    if (tree_reloader && behavior_tree_builder && agents) {
+        tree_reloader->update(std::chrono::nanoseconds(monotonic_nanoseconds()), *behavior_tree_builder, *agents);
+    }
+}
+
+const TreeFileStatus* ProjectOne::get_tree_file_status() const
+{
+    return tree_reloader ? &tree_reloader->get_status() : nullptr;
 }
 
 bool ProjectOne::finalize()

@@ -12,8 +12,6 @@
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "engine/log.h"
-#include "files/serialization_system.h"
-#include "behavior/behavior_tree_builder.h"
 #include "inspector/layer_readout.h"
 #include "inspector/search_readout.h"
 #include "inspector/tree_outline.h"
@@ -165,9 +163,11 @@ std::optional<GridPos> Inspector::inspected_cell() const
 Inspection Inspector::build()
 {
     Project* project = current_project.get();
-    if (dynamic_cast<ProjectOne*>(project)) {
+    if (auto* one = dynamic_cast<ProjectOne*>(project)) {
         const bool same_project = engine && engine->get_project_type() == project_type;
-        return inspect_behavior_agent(same_project ? selected_agent() : nullptr, tree_reloader.get_problems());
+        const TreeFileStatus* status = one->get_tree_file_status();
+        return inspect_behavior_agent(same_project ? selected_agent() : nullptr,
+                                      status ? status->problems : std::vector<std::string>{});
     }
     if (dynamic_cast<ProjectTwo*>(project) && pather) {
         const std::optional<GridPos> cell = inspected_cell();
@@ -190,35 +190,24 @@ void Inspector::track_plan()
     }
 }
 
-void Inspector::watch_tree_files()
+void Inspector::follow_tree_rereads()
 {
-    if (!dynamic_cast<ProjectOne*>(current_project.get()) || !behavior_tree_builder) {
+    const auto* one = dynamic_cast<ProjectOne*>(current_project.get());
+    const TreeFileStatus* status = one ? one->get_tree_file_status() : nullptr;
+    if (!status) {
         return;
     }
-    if (watched_builder != behavior_tree_builder.get()) {
-        watched_builder = behavior_tree_builder.get();
-        tree_reloader.watch(serialization ? serialization->get_trees_path() : std::filesystem::path());
-    }
-    const std::map<std::string, std::string> problems_before = tree_reloader.get_problems();
-    const TreeReloader::Result result = tree_reloader.poll(std::chrono::steady_clock::now());
-    for (const std::string& file : result.reread) {
-        log_line("Inspector: re-read " + file + ", " + std::to_string(result.rebuilt) + " running trees rebuilt");
-    }
-    if (!result.reread.empty() && input.is_logging()) {
+    // A new run counts from 0 again, and reads no file in its first frame.
+    const bool reread = status->rereads > tree_rereads_seen;
+    tree_rereads_seen = status->rereads;
+    if (reread && visible && input.is_logging()) {
         log_line("Inspector: " + summary_of(build()));
-    }
-    for (const auto& [file, problem] : tree_reloader.get_problems()) {
-        if (problems_before.count(file) == 0 || problems_before.at(file) != problem) {
-            log_line("Inspector: " + problem + "; the tree read before keeps running");
-        }
     }
 }
 
 void Inspector::draw_meshes()
 {
-    if (visible) {
-        watch_tree_files();
-    }
+    follow_tree_rereads();
     // Every frame, shown or not, so that the steps taken while the panel was hidden are known.
     track_plan();
     if (current_project) {

@@ -6,7 +6,6 @@
 #include "inspector/inspection.h"
 #include "inspector/panel_layout.h"
 #include "inspector/plan_readout.h"
-#include "inspector/tree_reloader.h"
 #include "rendering/drawn_scene.h"
 #include "world/grid_pos.h"
 
@@ -51,11 +50,6 @@ public:
     void draw_overlay_text() override;
 
     const NarrationLog& get_narration() const { return narration; }
-    // Project One's tree files, watched while the panel shows there.
-    TreeReloader& get_tree_reloader() { return tree_reloader; }
-    // While the panel shows in Project One: follows a new run of the project
-    // and, once a second, re-reads saved tree files.
-    void watch_tree_files();
 
 private:
     struct AgentRef {
@@ -66,6 +60,8 @@ private:
     std::optional<GridPos> inspected_cell() const;
     std::optional<GridPos> cell_under_cursor() const;
     void track_plan();
+    // Under --trace, logs the read-out after Project One read a tree file again while the panel shows.
+    void follow_tree_rereads();
 
     bool visible = false;
     bool swallowing_buttons[8] = {};
@@ -74,7 +70,6 @@ private:
     int project_type = -1; // the project the selection belongs to
     PlanTracker plan_tracker;
     NarrationLog narration;
-    TreeReloader tree_reloader;
-    const void* watched_builder = nullptr; // the tree builder of the Project One run being watched
+    int tree_rereads_seen = 0; // by the running Project One's tree reloader
     PanelLayout layout; // of this frame, from draw_overlay_sprites to draw_overlay_text
 };

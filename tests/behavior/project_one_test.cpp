@@ -11,9 +11,12 @@
 #include "behavior/flame_nodes.h"
 #include "behavior/project_one.h"
 #include "behavior/scenario_rules.h"
+#include "behavior/tree_reloader.h"
+#include "engine/counter.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "project_table/headless_process.h"
+#include "support/scratch_folder.h"
 #include "world/terrain.h"
 
 namespace {
@@ -199,6 +202,95 @@ TEST_F(ProjectOneTest, TwoMinutesOfTheScenarioKeepItsRules)
     EXPECT_EQ(water2->get_color(), glm::vec3(0.0f, 0.16f, 1.0f));
     EXPECT_EQ(log.find("Blackboard"), std::string::npos) << "every key is written before it is read";
     EXPECT_EQ(log.find("no child"), std::string::npos);
+}
+
+// Project One started headless from a scratch copy of the working folders,
+// on a clock the test moves.
+class ProjectOneTreeFilesTest : public ProjectOneTest {
+protected:
+    void SetUp() override
+    {
+        content = scratch.path / "content";
+        std::filesystem::copy(TESSALY_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        trees = content / "Source/Student/Project_1/Trees";
+    }
+    void TearDown() override
+    {
+        ProjectOneTest::TearDown();
+        set_system_counter(nullptr);
+    }
+
+    bool start_from_copy(std::string& log)
+    {
+        testing::internal::CaptureStdout();
+        const bool started =
+            start_headless_process({.folder = content, .project = Project::PROJECT_ONE, .seed = 2026});
+        log = testing::internal::GetCapturedStdout();
+        set_system_counter(&clock); // the start resets the process' clock
+        return started;
+    }
+    // One update of the running project after `seconds` on the clock; its log.
+    std::string update_after(double seconds)
+    {
+        clock.advance(uint64_t(seconds * double(clock.frequency())));
+        delta_time = 1.0f / 60.0f;
+        testing::internal::CaptureStdout();
+        current_project->update();
+        return testing::internal::GetCapturedStdout();
+    }
+    ProjectOne& project_one() const { return dynamic_cast<ProjectOne&>(*current_project); }
+
+    ScratchFolder scratch;
+    std::filesystem::path content;
+    std::filesystem::path trees;
+    ManualCounter clock{1'000'000'000, 1'000'000'000};
+};
+
+TEST_F(ProjectOneTreeFilesTest, ABrokenTreeFileStopsTheStartWithALastLineSayingWhy)
+{
+    scratch.write("content/Source/Student/Project_1/Trees/Flame.txt",
+                  "TREENAME(Flame)\nTREENODE(D_FlameSetup, 0)\n      TREENODE(L_Idle, 3)\n");
+    std::string log;
+    EXPECT_FALSE(start_from_copy(log));
+    EXPECT_TRUE(log.ends_with("Node L_Idle at depth 3 has no parent at depth 2 before it; the file is rejected\n"
+                              "    in Flame.txt, line 3\n"
+                              "        Prototyped 10 Behavior Trees\n"
+                              "Project One cannot start: Flame.txt, line 3: Node L_Idle at depth 3 has no parent at "
+                              "depth 2 before it; the file is rejected\n"))
+        << log;
+}
+
+TEST_F(ProjectOneTreeFilesTest, SavedTreeFilesAreTakenInTheUpdatesOfTheRunThatFollowsThem)
+{
+    std::string log;
+    ASSERT_TRUE(start_from_copy(log)) << log;
+    EXPECT_EQ(update_after(0), "");
+    scratch.write("content/Source/Student/Project_1/Trees/Flame.txt",
+                  "TREENAME(Flame)\nTREENODE(C_Sequencer, 0)\n    TREENODE(L_Idle, 1)\n");
+    TreeReloader* reloader = project_one().get_tree_reloader();
+    ASSERT_NE(reloader, nullptr);
+    EXPECT_EQ(update_after(1.0), "");
+    ASSERT_TRUE(reloader->is_looking()) << "no inspector needed";
+    reloader->wait_for_look();
+    EXPECT_NE(update_after(0.001).find("Tree files: re-read Flame.txt, "), std::string::npos);
+    EXPECT_EQ(project_one().get_tree_file_status()->rereads, 1);
+    EXPECT_EQ(behavior_tree_builder->get_trees()[size_t(TreeType::Flame)].root.node_type, NodeType::C_Sequencer);
+
+    // A new run, with a look still running in the old one: the new run follows the folder from its own start.
+    update_after(1.0);
+    ASSERT_TRUE(reloader->is_looking());
+    engine->change_project(Project::PROJECT_ONE);
+    testing::internal::CaptureStdout();
+    engine->tick();
+    log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(log.find("Prototyped 10 Behavior Trees"), std::string::npos) << log;
+    ASSERT_NE(project_one().get_tree_reloader(), nullptr);
+    EXPECT_EQ(project_one().get_tree_file_status()->rereads, 0);
+    EXPECT_EQ(update_after(0), "");
+    EXPECT_EQ(update_after(1.0), "");
+    project_one().get_tree_reloader()->wait_for_look();
+    EXPECT_EQ(update_after(0.001), "") << "the file the new run read is not read again";
+    EXPECT_EQ(behavior_tree_builder->get_trees()[size_t(TreeType::Flame)].root.node_type, NodeType::C_Sequencer);
 }
 
 } // namespace
