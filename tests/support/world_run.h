@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -38,8 +40,13 @@ struct RunRecording {
     uint64_t seed = 0;
     std::vector<float> steps;
     std::vector<RunInput> inputs;
-    std::vector<uint64_t> hand_overs; // the updates that took a background build's table
-    std::vector<uint64_t> digests;    // after each update
+    std::vector<uint64_t> hand_overs;      // the updates that took a background build's table
+    std::vector<uint64_t> tree_hand_overs; // the updates that took a look at the tree folder
+    std::vector<uint64_t> digests;         // after each update
+    // The working folders the run reads.
+    std::filesystem::path content = TESSALY_CONTENT_DIR;
+    // Called before each update with its number (files changed outside the run).
+    std::function<void(uint64_t update)> before_update{};
 };
 
 // Random use of a project: now and then a key it binds or a move, click or
@@ -90,7 +97,7 @@ inline void play(RunRecording& run, bool replay)
     FakeMouse mouse;
     process.input.set_pointer_source(&mouse);
     process.serialization = std::make_unique<SerializationSystem>();
-    process.serialization->initialize_from(TESSALY_CONTENT_DIR);
+    process.serialization->initialize_from(run.content);
 
     std::unique_ptr<Project> project =
         find_project(run.project)->create(std::make_unique<World>(*process.serialization, run.seed));
@@ -98,6 +105,8 @@ inline void play(RunRecording& run, bool replay)
     if (replay) {
         world.table_hand_overs.replaying = true;
         world.table_hand_overs.planned = run.hand_overs;
+        world.tree_hand_overs.replaying = true;
+        world.tree_hand_overs.planned = run.tree_hand_overs;
     }
     const bool started = project->initialize() && project->finalize();
     run.digests.clear();
@@ -106,6 +115,9 @@ inline void play(RunRecording& run, bool replay)
     }
     size_t next_input = 0;
     for (uint64_t update = 0; update < run.steps.size(); ++update) {
+        if (run.before_update) {
+            run.before_update(update);
+        }
         for (; next_input < run.inputs.size() && run.inputs[next_input].update == update; ++next_input) {
             const RunInput& input = run.inputs[next_input];
             if (input.key) {
@@ -127,6 +139,7 @@ inline void play(RunRecording& run, bool replay)
     }
     if (!replay) {
         run.hand_overs = world.table_hand_overs.done;
+        run.tree_hand_overs = world.tree_hand_overs.done;
     }
     project->shutdown();
     process.input.set_pointer_source(nullptr);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "support/scratch_folder.h"
 #include "support/world_run.h"
 
 namespace {
@@ -41,6 +45,42 @@ TEST(ReplayDigestTest, AnotherSeedGivesAnotherRun)
     play(second, false);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(first.digests.back(), second.digests.back());
+}
+
+// A tree file saved while Project One runs: the worker's look that finds it
+// finishes whenever the machine lets it, and the replay takes it at the
+// update the recording did (the water carriers stand still from then on).
+TEST(ReplayTreeSaveTest, ASavedTreeFileIsTakenAtTheUpdateTheRecordingTookIt)
+{
+    const ScratchFolder scratch;
+    const std::filesystem::path content = scratch.path / "content";
+    std::filesystem::copy(TESSALY_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    const std::filesystem::path water = content / "Source/Student/Project_1/Trees/Water_PrioritizeFlames.txt";
+    const std::string original = [&] {
+        std::ifstream in(water);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    constexpr uint64_t saved_at = 3 * 60;
+    RunRecording recorded = random_use(Project::PROJECT_ONE, 99, 10 * 60, {});
+    recorded.content = content;
+    recorded.before_update = [&](uint64_t update) {
+        if (update == saved_at) {
+            std::ofstream(water, std::ios::trunc) << "TREENAME(Water_PrioritizeFlames)\nTREENODE(L_Idle, 0)\n";
+        }
+    };
+    testing::internal::CaptureStdout();
+    play(recorded, false);
+    std::ofstream(water, std::ios::trunc) << original;
+    RunRecording replayed = recorded;
+    play(replayed, true);
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(log.find("Tree files: re-read Water_PrioritizeFlames.txt, 1 running trees rebuilt"), std::string::npos);
+    ASSERT_EQ(recorded.digests.size(), 10u * 60);
+    ASSERT_EQ(replayed.digests.size(), recorded.digests.size());
+    for (size_t update = 0; update < recorded.digests.size(); ++update) {
+        ASSERT_EQ(replayed.digests[update], recorded.digests[update]) << "first difference at update " << update;
+    }
 }
 
 std::string project_name(const testing::TestParamInfo<Project::Type>& info)
