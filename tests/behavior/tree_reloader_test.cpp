@@ -282,4 +282,35 @@ TEST_F(TreeReloaderTest, ALookRunsOnAWorkerAndIsHandedOverInTheFirstUpdateAfterI
     EXPECT_TRUE(reloader->is_looking());
 }
 
+// A replay takes its looks at the updates the recording took them (its
+// planned moments: the update, shifted past the look count within it), a
+// finished one no sooner and a running one waited for.
+TEST_F(TreeReloaderTest, AReplayTakesItsLooksAtThePlannedUpdatesOnly)
+{
+    using std::chrono::nanoseconds;
+    const nanoseconds start(5'000'000'000);
+    world.tree_hand_overs.replaying = true;
+    world.tree_hand_overs.planned = {uint64_t(6) << 16, uint64_t(7) << 16};
+    world.update_count = 1;
+    EXPECT_EQ(update(start), "");
+    write("Flame.txt", new_flame);
+    world.update_count = 2;
+    EXPECT_EQ(update(start + TreeReloader::interval), "");
+    reloader->wait_for_look();
+    for (world.update_count = 3; world.update_count < 6; ++world.update_count) {
+        EXPECT_EQ(update(start + TreeReloader::interval + nanoseconds(world.update_count)), "");
+    }
+    EXPECT_TRUE(reloader->is_looking()) << "finished and held";
+    EXPECT_EQ(root_of(TreeType::Flame), NodeType::D_FlameSetup);
+
+    write("Idle.txt", "TREENAME(Idle)\nTREENODE(L_Idle, 0)\n");
+    world.update_count = 6;
+    EXPECT_EQ(update(start + 2 * TreeReloader::interval), "Tree files: re-read Flame.txt, 1 running trees rebuilt\n");
+    EXPECT_TRUE(reloader->is_looking()) << "the next look started in the same update";
+    world.update_count = 7;
+    EXPECT_EQ(update(start + 2 * TreeReloader::interval + nanoseconds(1)),
+              "Tree files: re-read Idle.txt, 0 running trees rebuilt\n");
+    EXPECT_EQ(world.tree_hand_overs.done, world.tree_hand_overs.planned);
+}
+
 } // namespace

@@ -45,8 +45,8 @@ struct RunRecording {
     std::vector<uint64_t> digests;         // after each update
     // The working folders the run reads.
     std::filesystem::path content = TESSALY_CONTENT_DIR;
-    // Called before each update with its number (files changed outside the run).
-    std::function<void(uint64_t update)> before_update{};
+    // Called before each update with its number and the running project (files changed outside the run).
+    std::function<void(uint64_t update, Project& project)> before_update{};
 };
 
 // Random use of a project: now and then a key it binds or a move, click or
@@ -116,7 +116,7 @@ inline void play(RunRecording& run, bool replay)
     size_t next_input = 0;
     for (uint64_t update = 0; update < run.steps.size(); ++update) {
         if (run.before_update) {
-            run.before_update(update);
+            run.before_update(update, *project);
         }
         for (; next_input < run.inputs.size() && run.inputs[next_input].update == update; ++next_input) {
             const RunInput& input = run.inputs[next_input];

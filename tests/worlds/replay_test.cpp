@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "behavior/project_one.h"
+#include "behavior/tree_reloader.h"
 #include "support/scratch_folder.h"
 #include "support/world_run.h"
 
@@ -47,9 +50,11 @@ TEST(ReplayDigestTest, AnotherSeedGivesAnotherRun)
     EXPECT_NE(first.digests.back(), second.digests.back());
 }
 
-// A tree file saved while Project One runs: the worker's look that finds it
-// finishes whenever the machine lets it, and the replay takes it at the
-// update the recording did (the water carriers stand still from then on).
+// A tree file saved while Project One runs, between two looks at the folder
+// (what a look finds is the folder as the worker reads it, input from outside
+// the run like a key): the look that finds it finishes whenever the machine
+// lets it, and the replay takes it at the update the recording did (the water
+// carrier stands still from then on).
 TEST(ReplayTreeSaveTest, ASavedTreeFileIsTakenAtTheUpdateTheRecordingTookIt)
 {
     const ScratchFolder scratch;
@@ -60,21 +65,26 @@ TEST(ReplayTreeSaveTest, ASavedTreeFileIsTakenAtTheUpdateTheRecordingTookIt)
         std::ifstream in(water);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
-    constexpr uint64_t saved_at = 3 * 60;
     RunRecording recorded = random_use(Project::PROJECT_ONE, 99, 10 * 60, {});
     recorded.content = content;
-    recorded.before_update = [&](uint64_t update) {
-        if (update == saved_at) {
+    std::optional<uint64_t> saved_at;
+    recorded.before_update = [&](uint64_t update, Project& project) {
+        if (!saved_at && update >= 3 * 60 && !static_cast<ProjectOne&>(project).get_tree_reloader().is_looking()) {
+            saved_at = update;
             std::ofstream(water, std::ios::trunc) << "TREENAME(Water_PrioritizeFlames)\nTREENODE(L_Idle, 0)\n";
         }
     };
     testing::internal::CaptureStdout();
     play(recorded, false);
+    const std::optional<uint64_t> recorded_save = saved_at;
+    saved_at.reset();
     std::ofstream(water, std::ios::trunc) << original;
     RunRecording replayed = recorded;
     play(replayed, true);
     const std::string log = testing::internal::GetCapturedStdout();
 
+    ASSERT_TRUE(recorded_save.has_value());
+    EXPECT_EQ(saved_at, recorded_save);
     EXPECT_NE(log.find("Tree files: re-read Water_PrioritizeFlames.txt, 1 running trees rebuilt"), std::string::npos);
     ASSERT_EQ(recorded.digests.size(), 10u * 60);
     ASSERT_EQ(replayed.digests.size(), recorded.digests.size());
