@@ -3,11 +3,15 @@
 // update (this file replaces the global operator new of the bench program).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
+#include <fstream>
 #include <new>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +22,8 @@
 #include "behavior/create_behavior_agent.h"
 #include "behavior/project_one.h"
 #include "behavior/scenario_rules.h"
+#include "behavior/tree_files.h"
+#include "behavior/tree_reloader.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "files/serialization_system.h"
@@ -161,5 +167,104 @@ void BM_ThousandWaterAgents(benchmark::State& state)
     state.counters["allocs/update"] = double(counted) / double(updates);
 }
 BENCHMARK(BM_ThousandWaterAgents)->Unit(benchmark::kMillisecond);
+
+// The shipped trees in a scratch folder with Flame.txt replaced by a flame tree
+// of `bytes` bytes: its usual nodes under a sequencer with as many idle leaves
+// as fill it.
+class FlameTreeFolder {
+public:
+    explicit FlameTreeFolder(size_t bytes)
+    {
+        folder = std::filesystem::temp_directory_path() / ("tessaly_bench_trees_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(content / "Source/Student/Project_1/Trees", folder);
+        text = "TREENAME(Flame)\nTREENODE(D_FlameSetup, 0)\n    TREENODE(C_Sequencer, 1)\n";
+        const std::string leaf = "        TREENODE(L_Idle, 2)\n";
+        while (text.size() + leaf.size() <= bytes) {
+            text += leaf;
+        }
+        nodes = size_t(std::count(text.begin(), text.end(), '\n')) - 1;
+    }
+    ~FlameTreeFolder() { std::filesystem::remove_all(folder); }
+    FlameTreeFolder(const FlameTreeFolder&) = delete;
+    FlameTreeFolder& operator=(const FlameTreeFolder&) = delete;
+
+    // Saves the flame tree again, one byte longer or shorter than last time,
+    // so that a look sees a changed file.
+    void save()
+    {
+        longer = !longer;
+        std::ofstream(folder / "Flame.txt", std::ios::trunc) << text << (longer ? "\n" : "");
+    }
+
+    std::filesystem::path folder;
+    std::string text;
+    size_t nodes = 0;
+
+private:
+    bool longer = false;
+};
+
+// The work a look does on the worker when Flame.txt of range(0) bytes has
+// changed: list the folder, read the file and parse it.
+void BM_TreeFileLook(benchmark::State& state)
+{
+    FlameTreeFolder trees(size_t(state.range(0)));
+    TreeFolderEntries entries;
+    std::string problem;
+    examine_tree_folder(trees.folder, entries, problem);
+    for (auto _ : state) {
+        state.PauseTiming();
+        trees.save();
+        state.ResumeTiming();
+        TreeFolderLook look = look_at_tree_folder(trees.folder, entries, {});
+        benchmark::DoNotOptimize(look);
+        state.PauseTiming();
+        entries = std::move(look.entries);
+        look.outcomes.clear(); // a deep description goes outside the timing
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = double(trees.nodes);
+}
+BENCHMARK(BM_TreeFileLook)->Arg(100)->Arg(int64_t(max_tree_file_bytes))->Unit(benchmark::kMillisecond);
+
+// The update that takes a finished look's result on the window's thread: the
+// flame tree of range(0) bytes replaces the builder's, and range(1) running
+// flames get a new copy of it.
+void BM_TreeFileHandOver(benchmark::State& state)
+{
+    const StdoutDiscarded quiet;
+    TestWorld run(3);
+    World& world = run.world;
+    world.agents = std::make_unique<AgentSystem>(world);
+    world.agents->initialize();
+    world.behavior_tree_builder = std::make_unique<BehaviorTreeBuilder>();
+    world.behavior_tree_builder->initialize(content / "Source/Student/Project_1/Trees");
+    for (int64_t i = 0; i < state.range(1); ++i) {
+        create_behavior_agent(*world.agents, "FlameAgent", TreeType::Flame)->set_position(random_point(world.random));
+    }
+    FlameTreeFolder trees(size_t(state.range(0)));
+    TreeReloader reloader(world);
+    reloader.watch(trees.folder);
+    std::chrono::nanoseconds now{0};
+    reloader.update(now);
+    for (auto _ : state) {
+        state.PauseTiming();
+        trees.save();
+        now += TreeReloader::interval;
+        ++world.update_count;
+        reloader.update(now); // starts the look
+        reloader.wait_for_look();
+        ++world.update_count;
+        state.ResumeTiming();
+        reloader.update(now + std::chrono::nanoseconds(1));
+    }
+    state.counters["nodes"] = double(trees.nodes);
+}
+BENCHMARK(BM_TreeFileHandOver)
+    ->Args({100, 10})
+    ->Args({int64_t(max_tree_file_bytes), 1})
+    ->Args({int64_t(max_tree_file_bytes), 10})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,8 +4,9 @@
 
 #include "behavior/behavior_agent.h"
 #include "behavior/tree_file_scanner.h"
+#include "behavior/tree_files.h"
 #include "engine/log.h"
-#include "files/folder_listing.h"
+#include "files/file_problem.h"
 #include "files/json_helpers.h"
 #include "files/serialization_system.h"
 
@@ -17,17 +18,6 @@ std::string file_name_of(const std::filesystem::path& path)
     const std::string text = path.string();
     const size_t slash = text.find_last_of("\\/");
     return slash == std::string::npos ? text : text.substr(slash + 1);
-}
-
-std::string read_whole(std::FILE* file)
-{
-    std::string text;
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, count);
-    }
-    return text;
 }
 
 } // namespace
@@ -50,8 +40,9 @@ TreeNodeRecord::~TreeNodeRecord()
 bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
 {
     log_line("    Initializing Behavior Tree Builder...");
+    failure.clear();
 
-    const std::vector<std::filesystem::path> files = list_regular_files(folder, "Tree folder ", "Tree file ").files;
+    const std::vector<std::filesystem::path> files = list_tree_files(folder).files;
 
     if (files.size() != expected_file_count) {
         log_line("Expected to find " + std::to_string(expected_file_count) + " behavior tree files, but found " +
@@ -68,6 +59,8 @@ bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
             expected += std::string(tree_names[static_cast<size_t>(i)]) + ", ";
         }
         log_line(expected);
+        failure = "the tree folder " + folder.string() + " holds " + std::to_string(files.size()) +
+                  " tree files, not " + std::to_string(expected_file_count);
         return false;
     }
 
@@ -77,6 +70,7 @@ bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
     bool result = true;
     for (const auto& path : files) {
         if (!read_tree_file(path)) {
+            failure = describe_tree_file_problem(last_problem);
             result = false;
             break;
         }
@@ -85,12 +79,18 @@ bool BehaviorTreeBuilder::initialize(const std::filesystem::path& folder)
     return result;
 }
 
-void BehaviorTreeBuilder::report(const std::string& message, const std::filesystem::path& path, int line)
+void BehaviorTreeBuilder::report(const Problem& problem)
 {
     ++problems;
-    last_problem = {message, file_name_of(path), line};
-    log_line(message);
-    log_line("    in " + file_name_of(path) + ", line " + std::to_string(line));
+    last_problem = problem;
+    log_line(problem.message);
+    log_line("    in " + problem.file_name + ", line " + std::to_string(problem.line));
+}
+
+void BehaviorTreeBuilder::refuse(const std::string& reason, const std::filesystem::path& path)
+{
+    ++problems;
+    last_problem = {"cannot be read: " + reason, file_name_of(path), 0};
 }
 
 bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
@@ -99,31 +99,51 @@ bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
         trees.clear();
         trees.resize(expected_file_count);
     }
-    const FileHandle file = open_text_file(path, OpenMode::READ);
+    OpenProblem open_problem;
+    const FileHandle file = open_text_file(path, open_problem);
     if (!file) {
-        ++problems;
-        last_problem = {"Couldn't open the file", file_name_of(path), 0};
+        refuse(open_problem.error != 0
+                   ? describe_file_error(path, std::error_code(open_problem.error, std::generic_category()))
+                   : open_problem.reason,
+               path);
         return false;
     }
-    const std::string text = read_whole(file.get());
+    std::string text;
+    if (const std::string problem = read_tree_file_text(file.get(), text); !problem.empty()) {
+        log_line("Tree file " + path.string() + " cannot be read: " + problem);
+        refuse(problem, path);
+        return false;
+    }
+    const TextReading reading = read_tree_text(text, file_name_of(path), trees);
+    if (reading.problem) {
+        report(*reading.problem);
+    }
+    return reading.taken;
+}
+
+BehaviorTreeBuilder::TextReading BehaviorTreeBuilder::read_tree_text(std::string_view text,
+                                                                     const std::string& file_name,
+                                                                     std::vector<TreeRecord>& trees)
+{
+    TextReading reading;
     TreeFileScanner scanner(text);
 
     std::string token;
     if (!scanner.scan_tree_name(token)) {
-        report("Couldn't read tree name from file", path, scanner.current_line());
-        return false;
+        reading.problem = Problem{"Couldn't read tree name from file", file_name, scanner.current_line()};
+        return reading;
     }
     const std::string tree_name_text = drop_last_character(token);
-    const std::optional<TreeType> tree_type = find_tree_type(tree_name_text);
-    if (!tree_type) {
-        report("Couldn't match tree name (" + tree_name_text +
-                   ") to tree type, is it in Trees and spelled correctly?",
-               path, scanner.current_line());
-        return false;
+    reading.type = find_tree_type(tree_name_text);
+    if (!reading.type) {
+        reading.problem = Problem{"Couldn't match tree name (" + tree_name_text +
+                                      ") to tree type, is it in Trees and spelled correctly?",
+                                  file_name, scanner.current_line()};
+        return reading;
     }
-    TreeRecord& tree = trees[static_cast<size_t>(*tree_type)];
-    tree.name = tree_name(*tree_type);
-    tree.file_name = file_name_of(path);
+    TreeRecord& tree = trees[static_cast<size_t>(*reading.type)];
+    tree.name = tree_name(*reading.type);
+    tree.file_name = file_name;
     // Every file starts its own tree at depth 0, also when an earlier file
     // named the same tree.
     tree.cursor_path.clear();
@@ -132,57 +152,46 @@ bool BehaviorTreeBuilder::read_tree_file(const std::filesystem::path& path)
         const TreeFileScanner::NodeEntry entry = scanner.scan_node_entry();
         if (entry.values < 2) {
             if (!scanner.at_end()) {
-                report("Error deserializing node, incorrect number of fields read", path, entry.line);
+                reading.problem =
+                    Problem{"Error deserializing node, incorrect number of fields read", file_name, entry.line};
             }
             break;
         }
         const std::string node_name_text = drop_last_character(entry.token);
         const std::optional<NodeType> node_type = find_node_type(node_name_text);
         if (!node_type) {
-            report("Couldn't match node name (" + node_name_text +
-                       ") to node type, is it in Nodes and spelled correctly?",
-                   path, entry.line);
+            reading.problem = Problem{"Couldn't match node name (" + node_name_text +
+                                          ") to node type, is it in Nodes and spelled correctly?",
+                                      file_name, entry.line};
             break;
         }
         const Placement placement = place_node(tree, *node_type, entry.depth, entry.line);
         if (placement != Placement::PLACED) {
-            if (placement == Placement::NO_PARENT) {
-                report("Node " + node_name_text + " at depth " + std::to_string(entry.depth) +
-                           " has no parent at depth " + std::to_string(int64_t(entry.depth) - 1) +
-                           " before it; the file is rejected",
-                       path, entry.line);
-            } else {
-                report("Node " + node_name_text + " at depth " + std::to_string(entry.depth) +
-                           " is deeper than the " + std::to_string(max_depth) +
-                           " levels below the root that a tree may have; the file is rejected",
-                       path, entry.line);
-            }
+            const std::string where = "Node " + node_name_text + " at depth " + std::to_string(entry.depth);
+            reading.problem = Problem{placement == Placement::NO_PARENT
+                                          ? where + " has no parent at depth " +
+                                                std::to_string(int64_t(entry.depth) - 1) +
+                                                " before it; the file is rejected"
+                                          : where + " is deeper than the " + std::to_string(max_depth) +
+                                                " levels below the root that a tree may have; the file is rejected",
+                                      file_name, entry.line};
             tree.cursor_path.clear();
-            return false;
+            return reading;
         }
     }
     tree.cursor_path.clear();
-    return true;
+    reading.taken = true;
+    return reading;
 }
 
-std::optional<TreeType> BehaviorTreeBuilder::replace_from_file(const std::filesystem::path& path)
+void BehaviorTreeBuilder::replace_tree(TreeType type, TreeRecord tree)
 {
-    BehaviorTreeBuilder trial;
-    if (!trial.read_tree_file(path) || trial.problems > 0) {
-        last_problem = trial.last_problem;
-        return std::nullopt;
+    if (trees.size() != expected_file_count) {
+        trees.resize(expected_file_count);
     }
-    for (size_t i = 0; i < trial.trees.size(); ++i) {
-        if (!trial.trees[i].name.empty()) {
-            if (trees.size() != expected_file_count) {
-                trees.resize(expected_file_count);
-            }
-            trees[i] = std::move(trial.trees[i]);
-            reported_missing[i] = false;
-            return static_cast<TreeType>(i);
-        }
-    }
-    return std::nullopt;
+    const auto index = static_cast<size_t>(type);
+    trees[index] = std::move(tree);
+    reported_missing[index] = false;
 }
 
 BehaviorTreeBuilder::Placement BehaviorTreeBuilder::place_node(TreeRecord& tree, NodeType type, int32_t depth,
@@ -244,4 +253,12 @@ std::unique_ptr<BehaviorNode> BehaviorTreeBuilder::build_tree(BehaviorAgent& age
         return nullptr;
     }
     return instantiate_tree(trees[index].root, agent);
+}
+
+std::string describe_tree_file_problem(const BehaviorTreeBuilder::Problem& problem)
+{
+    if (problem.line > 0) {
+        return problem.file_name + ", line " + std::to_string(problem.line) + ": " + problem.message;
+    }
+    return problem.file_name + " " + problem.message;
 }

@@ -53,18 +53,39 @@ public:
     // refused when they are read rather than crash the program when they run.
     static constexpr int32_t max_depth = 4000;
 
-    // Reads the tree folder of the working folders. False when it does not hold
-    // exactly ten files or a file cannot be read, names no tree type, or
-    // places a node where the tree has no parent for it or deeper than max_depth.
+    // A problem of a tree file: its message and where it was found (line 0:
+    // the file as a whole, the message then reads on from the file name).
+    struct Problem {
+        std::string message;
+        std::string file_name;
+        int line = 0;
+    };
+
+    // Reads the tree folder of the working folders (its tree files,
+    // tree_files.h). False when it does not hold exactly ten tree files or a
+    // file cannot be read, names no tree type, or places a node where the tree
+    // has no parent for it or deeper than max_depth; get_failure() then says why.
     bool initialize(const std::filesystem::path& folder);
 
-    // Parses one file into the description of the tree type it names.
+    // Parses one file into the description of the tree type it names; logs
+    // what it finds wrong.
     bool read_tree_file(const std::filesystem::path& path);
 
-    // Reads `path` on its own; when it reads without a problem, its tree
-    // replaces the one held for the tree type it names, which is returned.
-    // Otherwise nothing held changes and get_last_problem() tells why.
-    std::optional<TreeType> replace_from_file(const std::filesystem::path& path);
+    // What reading one file's text gave: the tree it names, whether the file
+    // is taken, and the problem that stopped the reading, if one did.
+    struct TextReading {
+        std::optional<TreeType> type;
+        bool taken = false;
+        std::optional<Problem> problem;
+    };
+    // Reads `text`, the file `file_name`, into the description in `trees`
+    // (ten records) of the tree type it names. Logs nothing and touches
+    // nothing else, so it may run on any thread.
+    static TextReading read_tree_text(std::string_view text, const std::string& file_name,
+                                      std::vector<TreeRecord>& trees);
+
+    // `tree`, read on its own, becomes the description of `type`.
+    void replace_tree(TreeType type, TreeRecord tree);
 
     // A new tree for `agent`, made of clones of the node prototypes; null
     // (reported once per tree type) when no file defined the type.
@@ -73,26 +94,27 @@ public:
     const std::vector<TreeRecord>& get_trees() const { return trees; }
     // Malformed or unmatched node entries and rejected files so far.
     int get_problem_count() const { return problems; }
-    // The last of them: its message and where it was found (line 0: the file
-    // as a whole).
-    struct Problem {
-        std::string message;
-        std::string file_name;
-        int line = 0;
-    };
     const Problem& get_last_problem() const { return last_problem; }
+    // Why initialize() returned false, on one line: the folder's file count,
+    // or the file, line and problem that stopped it.
+    const std::string& get_failure() const { return failure; }
 
 private:
-    // Logs `message` and the line naming the file and line at fault.
-    void report(const std::string& message, const std::filesystem::path& path, int line);
+    // Counts `problem`, logs its message and the line naming the file and line at fault.
+    void report(const Problem& problem);
+    void refuse(const std::string& reason, const std::filesystem::path& path);
     enum class Placement { PLACED, NO_PARENT, TOO_DEEP };
-    Placement place_node(TreeRecord& tree, NodeType type, int32_t depth, int line);
+    static Placement place_node(TreeRecord& tree, NodeType type, int32_t depth, int line);
 
     std::vector<TreeRecord> trees;
     std::array<bool, tree_type_count> reported_missing{};
     int problems = 0;
     Problem last_problem;
+    std::string failure;
 };
+
+// "Flame.txt, line 3: <message>", or "Flame.txt <message>" for the file as a whole.
+std::string describe_tree_file_problem(const BehaviorTreeBuilder::Problem& problem);
 
 // A new tree for `agent` with the shape of `root`, made of clones of the node
 // prototypes, each named after its node type.

@@ -1,7 +1,6 @@
 #include "behavior/project_one.h"
 
 #include <chrono>
-#include <map>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -10,6 +9,7 @@
 #include "behavior/behavior_agent.h"
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/create_behavior_agent.h"
+#include "engine/counter.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/process_context.h"
@@ -54,30 +54,23 @@ void ProjectOne::create_own_systems()
 
 bool ProjectOne::initialize_own_systems()
 {
+    // Before the files are read, so that one saved while they are read is read again.
+    tree_reloader.watch(world.folders.get_trees_path());
     if (!world.behavior_tree_builder->initialize(world.folders.get_trees_path())) {
+        log_line("Project One cannot start: " + world.behavior_tree_builder->get_failure());
         return false;
     }
-    tree_reloader.watch(world.folders.get_trees_path());
     return true;
 }
 
 void ProjectOne::update_own()
 {
-    const std::map<std::string, std::string> problems_before = tree_reloader.get_problems();
-    const TreeReloader::Result result = tree_reloader.poll(std::chrono::steady_clock::now());
-    tree_rereads += result.reread.empty() ? 0 : 1;
-    for (const std::string& file : result.reread) {
-        log_line("Inspector: re-read " + file + ", " + std::to_string(result.rebuilt) + " running trees rebuilt");
-    }
-    for (const auto& [file, problem] : tree_reloader.get_problems()) {
-        if (problems_before.count(file) == 0 || problems_before.at(file) != problem) {
-            log_line("Inspector: " + problem + "; the tree read before keeps running");
-        }
-    }
+    tree_reloader.update(std::chrono::nanoseconds(monotonic_nanoseconds()));
 }
 
 void ProjectOne::release_own_systems()
 {
+    tree_reloader.stop();
     log_line("    Shutting Down Behavior Tree Builder...");
     world.behavior_tree_builder.reset();
 }

@@ -10,18 +10,20 @@ public:
 
     bool finalize() override;
 
-    // Re-reads the tree files saved while the project runs.
+    // Follows the tree folder for this run: re-reads the tree files saved
+    // while the project runs, and says which of them do not read now.
     TreeReloader& get_tree_reloader() { return tree_reloader; }
     const TreeReloader& get_tree_reloader() const { return tree_reloader; }
-    // How many times saved tree files have been read again in this run.
-    uint64_t get_tree_rereads() const { return tree_rereads; }
+    // What the reloader says about the tree files: the problem rows, and how
+    // many files have been read again and taken in this run.
+    const TreeFileStatus& get_tree_file_status() const { return tree_reloader.get_status(); }
 
 private:
     void create_own_systems() override;
     bool initialize_own_systems() override;
     void release_own_systems() override;
+    // Hands over tree files read again since the last update.
     void update_own() override;
 
     TreeReloader tree_reloader{world};
-    uint64_t tree_rereads = 0;
 };

@@ -54,10 +54,11 @@ Inspection inspect_project_one(ProjectOne& project, InspectSelection& selection)
             selection.agent = nearest_behavior_agent(*agents, *selection.clicked);
         }
     }
-    if (project.get_tree_rereads() != selection.seen_version) {
-        selection.seen_version = project.get_tree_rereads();
+    const TreeFileStatus& trees = project.get_tree_file_status();
+    if (uint64_t(trees.rereads) != selection.seen_version) {
+        selection.seen_version = uint64_t(trees.rereads);
         selection.announce = true;
     }
     BehaviorAgent* agent = agents && selection.agent ? find_agent(*agents, *selection.agent) : nullptr;
-    return inspect_behavior_agent(agent, project.get_tree_reloader().get_problems());
+    return inspect_behavior_agent(agent, trees.problems);
 }

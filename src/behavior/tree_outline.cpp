@@ -163,11 +163,11 @@ std::vector<std::string> blackboard_lines(const BehaviorAgent& agent)
     return lines;
 }
 
-Inspection inspect_behavior_agent(const BehaviorAgent* agent, const std::map<std::string, std::string>& tree_problems)
+Inspection inspect_behavior_agent(const BehaviorAgent* agent, const std::vector<std::string>& tree_problems)
 {
     Inspection view;
     InspectionSection problems{"Tree files", {}};
-    for (const auto& [file, problem] : tree_problems) {
+    for (const std::string& problem : tree_problems) {
         problems.rows.push_back({.text = problem, .swatch = live_status_colour(LiveStatus::FAILURE)});
     }
     if (!problems.rows.empty()) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <map>
 #include <string>
 #include <vector>
 
@@ -38,5 +37,6 @@ glm::vec4 live_status_colour(LiveStatus status);
 std::vector<std::string> blackboard_lines(const BehaviorAgent& agent);
 
 // The selected agent's outline, each node with its file and line, and board;
-// a hint when none is selected. `tree_problems` are shown above the outline.
-Inspection inspect_behavior_agent(const BehaviorAgent* agent, const std::map<std::string, std::string>& tree_problems = {});
+// a hint when none is selected. `tree_problems`, the tree reloader's rows, are
+// shown above the outline.
+Inspection inspect_behavior_agent(const BehaviorAgent* agent, const std::vector<std::string>& tree_problems = {});

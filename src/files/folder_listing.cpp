@@ -8,13 +8,17 @@
 
 namespace fs = std::filesystem;
 
-FolderListing list_regular_files(const fs::path& folder, std::string_view folder_label, std::string_view entry_label)
+FolderListing list_regular_files(const fs::path& folder, std::string_view folder_label, std::string_view entry_label,
+                                 bool (*accept)(std::string_view file_name))
 {
     FolderListing listing;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const fs::path& path = entries->path();
+        if (accept && !accept(path.filename().string())) {
+            continue;
+        }
         std::error_code status_error;
         const bool regular = entries->is_regular_file(status_error);
         if (status_error) {

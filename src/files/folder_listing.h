@@ -21,6 +21,7 @@ struct FolderListing {
 // Lists `folder` without descending into sub-folders, which are left out
 // silently. Logs `folder_label` + path + " cannot be listed: " + reason when
 // the folder cannot be listed, and `entry_label` + path + " cannot be
-// examined: " + reason for each unreadable entry.
+// examined: " + reason for each unreadable entry. With `accept`, entries whose
+// file name it refuses are left out before they are examined.
 FolderListing list_regular_files(const std::filesystem::path& folder, std::string_view folder_label,
-                                 std::string_view entry_label);
+                                 std::string_view entry_label, bool (*accept)(std::string_view file_name) = nullptr);

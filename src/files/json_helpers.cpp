@@ -37,16 +37,21 @@ bool report_wrong_type(std::string_view label, std::string_view name, std::strin
 
 } // namespace
 
+FileHandle open_text_file(const std::filesystem::path& path, OpenProblem& problem)
+{
+    FileHandle file = open_regular_file(path, problem);
+    if (!file) {
+        log_line("Error opening file " + path.string() + ": " +
+                 (problem.error != 0 ? std::to_string(problem.error) : problem.reason));
+    }
+    return file;
+}
+
 FileHandle open_text_file(const std::filesystem::path& path, OpenMode mode)
 {
     if (mode == OpenMode::READ) {
         OpenProblem problem;
-        FileHandle file = open_regular_file(path, problem);
-        if (!file) {
-            log_line("Error opening file " + path.string() + ": " +
-                     (problem.error != 0 ? std::to_string(problem.error) : problem.reason));
-        }
-        return file;
+        return open_text_file(path, problem);
     }
     FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {

@@ -16,6 +16,8 @@ enum class OpenMode { READ, WRITE };
 // open_regular_file). On failure logs "Error opening file <path>: <errno>", or
 // "... <path>: it is a directory, not a regular file" and the like, and returns null.
 FileHandle open_text_file(const std::filesystem::path& path, OpenMode mode);
+// The same for reading, with why it failed in `problem`.
+FileHandle open_text_file(const std::filesystem::path& path, OpenProblem& problem);
 
 // Writes `text` as the whole file; false after logging why ("Error opening
 // file <path>: <errno>" or "Error writing file <path>").

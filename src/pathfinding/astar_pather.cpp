@@ -200,7 +200,7 @@ void AStarPather::collect_finished_build()
     // When the worker finishes is up to the machine; the update that takes
     // its table is part of the run, so that a replay takes it at the same one.
     const uint64_t moment = world.table_hand_overs.next_moment(world.update_count);
-    TableHandOvers& schedule = world.table_hand_overs;
+    HandOverMoments& schedule = world.table_hand_overs;
     if (schedule.replaying) {
         if (schedule.next >= schedule.planned.size() || schedule.planned[schedule.next] != moment) {
             return;

@@ -16,12 +16,13 @@ class AStarPather;
 class PathTester;
 class BehaviorTreeBuilder;
 
-// The moments at which background table builds handed their tables over: a
-// moment is an update and the how-many-th look for a finished build within
-// it. A replay plans them from a recording: a build is then taken (waited
-// for) at exactly those moments and at no other.
-struct TableHandOvers {
-    // The moment of a look for a finished build during `update`.
+// The moments at which work done on a worker thread (a background table
+// build, a look at the tree folder) was handed over to the run: a moment is
+// an update and the how-many-th look for finished work within it. A replay
+// plans them from a recording: the work is then taken (waited for) at
+// exactly those moments and at no other.
+struct HandOverMoments {
+    // The moment of a look for finished work during `update`.
     uint64_t next_moment(uint64_t update)
     {
         if (update != looks_update) {
@@ -72,7 +73,9 @@ struct World {
     TimeTracker analysis_time;
     // The search methods the pather offers (their indices in the method table).
     std::set<int32_t> available_methods;
-    TableHandOvers table_hand_overs;
+    // When background table builds and looks at Project One's tree folder were taken.
+    HandOverMoments table_hand_overs;
+    HandOverMoments tree_hand_overs;
 
     std::unique_ptr<Terrain> terrain;
     std::unique_ptr<AgentSystem> agents;

@@ -11,9 +11,13 @@
 #include "behavior/flame_nodes.h"
 #include "behavior/project_one.h"
 #include "behavior/scenario_rules.h"
+#include "behavior/tree_reloader.h"
+#include "engine/counter.h"
 #include "engine/engine.h"
+#include "engine/process_context.h"
 #include "engine/random.h"
 #include "project_table/headless_process.h"
+#include "support/scratch_folder.h"
 #include "world/terrain.h"
 #include "world/world.h"
 
@@ -212,6 +216,92 @@ TEST_F(ProjectOneTest, TwoMinutesOfTheScenarioKeepItsRules)
     EXPECT_EQ(water2->get_color(), glm::vec3(0.0f, 0.16f, 1.0f));
     EXPECT_EQ(log.find("Blackboard"), std::string::npos) << "every key is written before it is read";
     EXPECT_EQ(log.find("no child"), std::string::npos);
+}
+
+// Project One started headless from a scratch copy of the working folders,
+// on a clock the test moves.
+class ProjectOneTreeFilesTest : public ProjectOneTest {
+protected:
+    void SetUp() override
+    {
+        content = scratch.path / "content";
+        std::filesystem::copy(TESSALY_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        trees = content / "Source/Student/Project_1/Trees";
+    }
+
+    bool start_from_copy(std::string& log)
+    {
+        testing::internal::CaptureStdout();
+        const bool started = process.start({.folder = content, .project = Project::PROJECT_ONE, .seed = 2026});
+        log = testing::internal::GetCapturedStdout();
+        context().counter = &clock; // the start makes a new process
+        return started;
+    }
+    // One update of the running project after `seconds` on the clock; its log.
+    std::string update_after(double seconds)
+    {
+        clock.advance(uint64_t(seconds * double(clock.frequency())));
+        testing::internal::CaptureStdout();
+        process.engine().get_project()->update(1.0f / 60.0f);
+        return testing::internal::GetCapturedStdout();
+    }
+    ProjectOne& project_one() { return static_cast<ProjectOne&>(*process.engine().get_project()); }
+    NodeType flame_root()
+    {
+        return process.world().behavior_tree_builder->get_trees()[size_t(TreeType::Flame)].root.node_type;
+    }
+
+    ScratchFolder scratch;
+    std::filesystem::path content;
+    std::filesystem::path trees;
+    ManualCounter clock{1'000'000'000, 1'000'000'000};
+};
+
+TEST_F(ProjectOneTreeFilesTest, ABrokenTreeFileStopsTheStartWithALastLineSayingWhy)
+{
+    scratch.write("content/Source/Student/Project_1/Trees/Flame.txt",
+                  "TREENAME(Flame)\nTREENODE(D_FlameSetup, 0)\n      TREENODE(L_Idle, 3)\n");
+    std::string log;
+    EXPECT_FALSE(start_from_copy(log));
+    EXPECT_TRUE(log.ends_with("Node L_Idle at depth 3 has no parent at depth 2 before it; the file is rejected\n"
+                              "    in Flame.txt, line 3\n"
+                              "        Prototyped 10 Behavior Trees\n"
+                              "Project One cannot start: Flame.txt, line 3: Node L_Idle at depth 3 has no parent at "
+                              "depth 2 before it; the file is rejected\n"))
+        << log;
+}
+
+TEST_F(ProjectOneTreeFilesTest, SavedTreeFilesAreTakenInTheUpdatesOfTheRunThatFollowsThem)
+{
+    std::string log;
+    ASSERT_TRUE(start_from_copy(log)) << log;
+    EXPECT_EQ(update_after(0), "");
+    scratch.write("content/Source/Student/Project_1/Trees/Flame.txt",
+                  "TREENAME(Flame)\nTREENODE(C_Sequencer, 0)\n    TREENODE(L_Idle, 1)\n");
+    TreeReloader& reloader = project_one().get_tree_reloader();
+    EXPECT_EQ(update_after(1.0), "");
+    ASSERT_TRUE(reloader.is_looking()) << "no inspector needed";
+    reloader.wait_for_look();
+    EXPECT_NE(update_after(0.001).find("Tree files: re-read Flame.txt, "), std::string::npos);
+    EXPECT_EQ(project_one().get_tree_file_status().rereads, 1);
+    EXPECT_EQ(flame_root(), NodeType::C_Sequencer);
+    // The update that took the look is part of the run.
+    EXPECT_EQ(process.world().tree_hand_overs.done.size(), 1u);
+
+    // A new run, with a look still running in the old one: the new run follows the folder from its own start.
+    update_after(1.0);
+    ASSERT_TRUE(reloader.is_looking());
+    process.engine().change_project(Project::PROJECT_ONE);
+    testing::internal::CaptureStdout();
+    process.engine().tick();
+    log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(log.find("Prototyped 10 Behavior Trees"), std::string::npos) << log;
+    EXPECT_EQ(project_one().get_tree_file_status().rereads, 0);
+    EXPECT_EQ(update_after(0), "");
+    EXPECT_EQ(update_after(1.0), "");
+    project_one().get_tree_reloader().wait_for_look();
+    EXPECT_EQ(update_after(0.001), "") << "the file the new run read is not read again";
+    EXPECT_EQ(flame_root(), NodeType::C_Sequencer);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/blackboard.h"
+#include "behavior/tree_files.h"
 #include "behavior/tree_folder_check.h"
 #include "support/behavior_world.h"
 #include "support/scratch_folder.h"
@@ -188,6 +189,50 @@ TEST_F(TreeReaderTest, NineOrElevenFilesAreListedAndRefused)
     }
 }
 
+TEST_F(TreeReaderTest, EditorBackupsSwapAndHiddenFilesAreNoTreeFiles)
+{
+    // Were any of them counted, the folder would not hold ten tree files.
+    ASSERT_TRUE(initialize_copy(0, {"Flame.txt~", ".Water.txt.swp", "#Idle.txt#", "Idle.txt.bak", ".hidden"}));
+    EXPECT_EQ(log, "    Initializing Behavior Tree Builder...\n        Prototyped 10 Behavior Trees\n");
+}
+
+TEST_F(TreeReaderTest, WhyTheFolderCannotStartIsOneLineWithFileAndLine)
+{
+    {
+        const ScratchFolder nine;
+        EXPECT_FALSE(initialize_copy(nine, 1, {}));
+        EXPECT_EQ(builder.get_failure(),
+                  "the tree folder " + (nine.path / "Trees").string() + " holds 9 tree files, not 10");
+    }
+    ASSERT_TRUE(initialize_copy(0, {}));
+    EXPECT_EQ(builder.get_failure(), "");
+    folder.write("Trees/Idle.txt", "TREENAME(Idle)\nTREENODE(C_Sequencer, 0)\nTREENODE(L_Idle, 2)\n");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(builder.initialize(folder.path / "Trees"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(builder.get_failure(),
+              "Idle.txt, line 3: Node L_Idle at depth 2 has no parent at depth 1 before it; the file is rejected");
+}
+
+TEST_F(TreeReaderTest, AFileOverTheSizeLimitIsRefusedWithItsSize)
+{
+    ASSERT_TRUE(initialize_copy(0, {}));
+    const std::string tree = "TREENAME(Idle)\nTREENODE(L_Idle, 0)\n";
+    // Exactly at the limit (trailing whitespace) it reads.
+    folder.write("Trees/Idle.txt", tree + std::string(max_tree_file_bytes - tree.size(), '\n'));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(builder.initialize(folder.path / "Trees"));
+    testing::internal::GetCapturedStdout();
+
+    const auto path = folder.write("Trees/Idle.txt", tree + std::string(max_tree_file_bytes - tree.size() + 1, '\n'));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(builder.initialize(folder.path / "Trees"));
+    log = testing::internal::GetCapturedStdout();
+    const std::string why = "it is 1,048,577 bytes, more than the 1 MiB (1,048,576 bytes) a tree file may hold";
+    EXPECT_NE(log.find("Tree file " + path.string() + " cannot be read: " + why + "\n"), std::string::npos) << log;
+    EXPECT_EQ(builder.get_failure(), "Idle.txt cannot be read: " + why);
+}
+
 TEST_F(TreeReaderTest, CheckReportsAShapeProblemWithItsLine)
 {
     ASSERT_TRUE(initialize_copy(0, {}));
@@ -244,12 +289,16 @@ TEST_F(TreeReaderTest, ATreeAtTheLimitIsOutlinedInLinesOfBoundedLength)
 TEST_F(TreeReaderTest, ManySiblingsDeepDownAreAllPlacedUnderTheirParent)
 {
     // Each sibling attaches to the record on the cursor's path one level up;
-    // reading must not walk down from the root for every one.
+    // reading must not walk down from the root for every one. The text is
+    // larger than a tree file may be, so it is read as text.
     const int32_t depth = 3000;
     const int siblings = 100000;
-    ASSERT_TRUE(read(chain_file(depth, siblings)));
-    EXPECT_EQ(log, "");
-    const TreeNodeRecord* parent = &tree(TreeType::Idle).root;
+    std::vector<TreeRecord> trees(BehaviorTreeBuilder::expected_file_count);
+    const BehaviorTreeBuilder::TextReading reading =
+        BehaviorTreeBuilder::read_tree_text(chain_file(depth, siblings), "Tree.txt", trees);
+    ASSERT_TRUE(reading.taken);
+    EXPECT_FALSE(reading.problem);
+    const TreeNodeRecord* parent = &trees[size_t(TreeType::Idle)].root;
     for (int32_t d = 1; d < depth; ++d) {
         ASSERT_EQ(parent->children.size(), 1u) << d;
         parent = &parent->children.front();

@@ -53,7 +53,7 @@ def parse_readout(line):
 
 
 def wait_readout(program, mark):
-    index = program.wait_for(r"^Inspector: (?!re-read )", after=mark)
+    index = program.wait_for(r"^Inspector: ", after=mark)
     return parse_readout(program.lines[index])
 
 
@@ -141,7 +141,7 @@ def case_one(args, display):
         mark = program.line_count()
         with open(os.path.join(program.folder, TREES, file_name), "w") as tree_file:
             tree_file.write("TREENAME(%s)\nTREENODE(C_Sequencer, 0)\n    TREENODE(L_Idle, 1)\n" % tree.group(1))
-        reread = program.wait_for(r"^Inspector: re-read %s, (\d+) running trees rebuilt$" % re.escape(file_name),
+        reread = program.wait_for(r"^Tree files: re-read %s, (\d+) running trees rebuilt$" % re.escape(file_name),
                                   after=mark)
         count = int(re.match(r".*, (\d+) running", program.lines[reread]).group(1))
         check(count >= 1, "no running tree was rebuilt")
@@ -156,7 +156,7 @@ def case_one(args, display):
         mark = program.line_count()
         with open(os.path.join(program.folder, TREES, file_name), "a") as tree_file:
             tree_file.write("            TREENODE(L_Idle, 3)\n")
-        problem = program.wait_for(r"^Inspector: %s, line 4: .*; the tree read before keeps running$"
+        problem = program.wait_for(r"^Tree files: %s, line 4: .*; the tree read before keeps running$"
                                    % re.escape(file_name), after=mark)
         _, sections = click_cell(program, 16, 5)
         check(any(text.startswith("%s, line 4: " % file_name) for _, text in sections.get("Tree files", [])),

@@ -356,6 +356,62 @@ def case_one(args, display):
         program.close()
 
 
+TREES = os.path.join("Source", "Student", "Project_1", "Trees")
+# The flame tree with a sequencer that has no child before its idle leaf: each
+# flame that runs it says so once, then idles as before.
+MARKED_FLAME_TREE = ("TREENAME(Flame)\nTREENODE(D_FlameSetup, 0)\n    TREENODE(C_Selector, 1)\n"
+                     "        TREENODE(C_Sequencer, 2)\n        TREENODE(L_Idle, 2)\n")
+MARKED_FLAME = r"^Behavior node C_Sequencer of FlameAgent_(\d+) has no child to run; it fails$"
+
+
+def case_tree_save(args, display):
+    """Project One, the inspector hidden: Flame.txt saved as several editors
+    save (a swap file beside it while it is edited, the old file renamed to
+    Flame.txt~, the new one written) is read again, the flames run the new
+    tree, and neither the backup nor the swap file is ever read."""
+    program = Program(args, display, project="one").start()
+    try:
+        first_frame(program)
+        trees = os.path.join(program.folder, TREES)
+        flame = os.path.join(trees, "Flame.txt")
+        swap = os.path.join(trees, ".Flame.txt.swp")
+        program.wait_for(r"^Creating agent FlameAgent\d+$")
+        with open(swap, "wb") as swap_file:
+            swap_file.write(b"b0VIM 9.0\x00\x01 TREENAME(Idle)\n")
+        mark = program.line_count()
+        os.rename(flame, flame + "~")
+        with open(flame, "w") as new_file:
+            new_file.write(MARKED_FLAME_TREE)
+        reread = program.wait_for(r"^Tree files: re-read Flame\.txt, (\d+) running trees rebuilt$", after=mark)
+        program.wait_for(MARKED_FLAME, after=reread)
+        os.remove(swap)
+
+        # Simulated time never runs ahead of the clock: three simulated seconds
+        # hold three more looks at the folder, each with the backup in it.
+        with program.changed:
+            begin = program.simulated
+        program.until(lambda: program.simulated >= begin + 3.0, "simulated time did not pass")
+        first_new = program.line_count()
+        seen = set(int(re.match(MARKED_FLAME, line).group(1)) for line in program.lines[reread:first_new]
+                   if re.match(MARKED_FLAME, line))
+        later = program.wait_for(MARKED_FLAME, after=first_new)
+        newest = int(re.match(MARKED_FLAME, program.lines[later]).group(1))
+        check(newest not in seen, "no flame spawned after the looks runs the new tree")
+
+        log = program.lines[mark:]
+        rereads = [line for line in log if "re-read" in line]
+        check(all(re.match(r"^Tree files: re-read Flame\.txt, ", line) for line in rereads),
+              "not only Flame.txt was read again: %s" % rereads)
+        check(not [line for line in log if "Flame.txt~" in line or ".swp" in line],
+              "the backup or the swap file was read:\n%s" % "\n".join(log))
+        check(not [line for line in log if line.startswith("Inspector: ")], "the hidden inspector read out")
+        program.close_window()  # Project One binds no Escape
+        print("tree_save: %s; flames %s and %d ran the new tree; no backup or swap file read"
+              % (program.lines[reread], sorted(seen), newest))
+    finally:
+        program.close()
+
+
 DECAY_KNOB = (90, 196)
 THREE_BUTTONS = {"Openness": (934, 74), "Visibility": (934, 116), "Propagation": (934, 242),
                  "Hide and Seek": (934, 368)}
@@ -525,6 +581,7 @@ def case_switching(args, display):
 
 CASES = {
     "one": case_one,
+    "tree_save": case_tree_save,
     "two": case_two,
     "table_build": case_table_build,
     "speed_test": case_speed_test,

@@ -14,8 +14,8 @@
 #include "behavior/behavior_agent.h"
 #include "behavior/behavior_tree_builder.h"
 #include "behavior/tree_lists.h"
-#include "files/serialization_system.h"
 #include "behavior/tree_reloader.h"
+#include "files/serialization_system.h"
 #include "engine/engine.h"
 #include "analysis/layer_readout.h"
 #include "planning/plan_readout.h"
@@ -225,9 +225,18 @@ protected:
     }
     void TearDown() override
     {
+        reloader.reset();
         std::filesystem::remove_all(scratch);
         InspectorModelTest::TearDown();
     }
+
+    void look()
+    {
+        testing::internal::CaptureStdout();
+        reloader->look_now();
+        log = testing::internal::GetCapturedStdout();
+    }
+    const std::vector<std::string>& problems() const { return reloader->get_status().problems; }
 
     // Saves `text` as the agent's tree file, dated later than before.
     void save(const std::string& text)
@@ -253,6 +262,7 @@ protected:
     std::filesystem::path scratch;
     std::filesystem::path file;
     std::optional<TreeReloader> reloader; // a second one, on the scratch folder
+    std::string log;
     BehaviorAgent* agent = nullptr;
     TreeType type{};
 };
@@ -261,19 +271,16 @@ TEST_F(TreeReloadTest, ASavedTreeFileRebuildsTheRunningTreesOfItsType)
 {
     const std::vector<const BehaviorNode*> others = roots(false);
     const size_t of_type = roots(true).size();
-    const auto now = std::chrono::steady_clock::now();
-    EXPECT_EQ(reloader->poll(now).rebuilt, 0); // nothing saved yet
+    look();
+    EXPECT_EQ(log, ""); // nothing saved yet
 
     const std::string name(agent->get_tree_name());
     save("TREENAME(" + name + ")\nTREENODE(C_Sequencer, 0)\n    TREENODE(L_Idle, 1)\n");
-    testing::internal::CaptureStdout();
-    // Not before a second has passed since the last look.
-    EXPECT_TRUE(reloader->poll(now + TreeReloader::interval / 2).reread.empty());
-    const TreeReloader::Result result = reloader->poll(now + TreeReloader::interval);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result.reread, std::vector<std::string>{file.filename().string()});
-    EXPECT_EQ(size_t(result.rebuilt), of_type);
-    EXPECT_TRUE(reloader->get_problems().empty());
+    look();
+    EXPECT_EQ(log, "Tree files: re-read " + file.filename().string() + ", " + std::to_string(of_type) +
+                       " running trees rebuilt\n");
+    EXPECT_EQ(reloader->get_status().rereads, 1);
+    EXPECT_TRUE(problems().empty());
 
     ASSERT_NE(agent->get_root(), nullptr);
     EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
@@ -281,10 +288,11 @@ TEST_F(TreeReloadTest, ASavedTreeFileRebuildsTheRunningTreesOfItsType)
     EXPECT_EQ(agent->get_root()->get_children()[0]->get_display_name(), "L_Idle");
     EXPECT_EQ(roots(false), others); // other trees untouched
     update(5);                       // and the new tree runs
-    const Inspection view = inspect_behavior_agent(agent, reloader->get_problems());
+    const Inspection view = inspect_behavior_agent(agent, problems());
     ASSERT_EQ(view.sections[0].rows.size(), 2u);
     EXPECT_NE(view.sections[0].rows[1].text.find(file.filename().string() + ":3"), std::string::npos);
-    EXPECT_EQ(reloader->check_files().rebuilt, 0); // once per save
+    look();
+    EXPECT_EQ(log, ""); // once per save
 }
 
 TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
@@ -306,25 +314,25 @@ TEST_F(TreeReloadTest, ATreeFileThatNoLongerReadsKeepsTheOldTreeAndShowsWhy)
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.text);
         save(broken.text);
-        testing::internal::CaptureStdout();
-        const TreeReloader::Result result = reloader->check_files();
-        testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(result.reread.empty());
+        look();
+        EXPECT_EQ(log, "Tree files: " + broken.problem + "; the tree read before keeps running\n");
         EXPECT_EQ(roots(true), before);
-        ASSERT_EQ(reloader->get_problems().size(), 1u);
-        EXPECT_EQ(reloader->get_problems().begin()->second, broken.problem);
-        const Inspection view = inspect_behavior_agent(agent, reloader->get_problems());
+        ASSERT_EQ(problems().size(), 1u);
+        EXPECT_EQ(problems()[0], broken.problem);
+        const Inspection view = inspect_behavior_agent(agent, problems());
         ASSERT_FALSE(view.sections.empty());
         EXPECT_EQ(view.sections[0].heading, "Tree files");
         EXPECT_EQ(view.sections[0].rows[0].text, broken.problem);
         update(2); // the old trees keep running
+        look();
+        EXPECT_EQ(log, "") << "said once";
     }
     // Mended, the file is taken and the message goes.
     save(good + "    TREENODE(L_Idle, 1)\n");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(size_t(reloader->check_files().rebuilt), before.size());
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(reloader->get_problems().empty());
+    look();
+    EXPECT_NE(log.find("re-read " + file.filename().string() + ", " + std::to_string(before.size()) + " running"),
+              std::string::npos) << log;
+    EXPECT_TRUE(problems().empty());
     EXPECT_EQ(agent->get_root()->get_display_name(), "C_Sequencer");
 }
 

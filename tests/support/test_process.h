@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "engine/counter.h"
@@ -15,9 +16,9 @@
 // A process of the test's own with what a project's run needs from it: an
 // engine on a clock the test advances, a 1024 x 768 recording renderer, a MIDI
 // sequencer that records, music without a library, a mouse the test moves and
-// the shipped content's folders.
+// the working folders of `content` (the shipped content unless a test makes its own).
 struct TestProcess {
-    explicit TestProcess(uint64_t seed = 0)
+    explicit TestProcess(uint64_t seed = 0, const std::filesystem::path& content = TESSALY_CONTENT_DIR)
     {
         ProcessContext& process = program.get();
         process.counter = &clock;
@@ -29,7 +30,7 @@ struct TestProcess {
         process.music_generator = std::make_unique<MusicGenerator>(MusicLibrary{});
         process.input.set_pointer_source(&mouse);
         process.serialization = std::make_unique<SerializationSystem>();
-        process.serialization->initialize_from(TESSALY_CONTENT_DIR);
+        process.serialization->initialize_from(content);
     }
     ~TestProcess() { program.get().input.set_pointer_source(nullptr); }
     TestProcess(const TestProcess&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -30,8 +32,13 @@ struct RunRecording {
     uint64_t seed = 0;
     std::vector<float> steps;
     std::vector<RunInput> inputs;
-    std::vector<uint64_t> hand_overs; // the updates that took a background build's table
-    std::vector<uint64_t> digests;    // after each update
+    std::vector<uint64_t> hand_overs;      // the updates that took a background build's table
+    std::vector<uint64_t> tree_hand_overs; // the updates that took a look at the tree folder
+    std::vector<uint64_t> digests;         // after each update
+    // The working folders the run reads.
+    std::filesystem::path content = TESSALY_CONTENT_DIR;
+    // Called before each update with its number and the running project (files changed outside the run).
+    std::function<void(uint64_t update, Project& project)> before_update{};
 };
 
 // Random use of a project: now and then a key it binds or a move, click or
@@ -72,7 +79,7 @@ inline RunRecording random_use(Project::Type project, uint64_t seed, size_t upda
 // digests, and its hand-overs unless `replay` (then they are followed).
 inline void play(RunRecording& run, bool replay)
 {
-    TestProcess test_process(run.seed);
+    TestProcess test_process(run.seed, run.content);
     ProcessContext& process = test_process.process();
     ManualCounter& clock = test_process.clock;
     FakeMouse& mouse = test_process.mouse;
@@ -83,6 +90,8 @@ inline void play(RunRecording& run, bool replay)
     if (replay) {
         world.table_hand_overs.replaying = true;
         world.table_hand_overs.planned = run.hand_overs;
+        world.tree_hand_overs.replaying = true;
+        world.tree_hand_overs.planned = run.tree_hand_overs;
     }
     const bool started = project->initialize() && project->finalize();
     run.digests.clear();
@@ -91,6 +100,9 @@ inline void play(RunRecording& run, bool replay)
     }
     size_t next_input = 0;
     for (uint64_t update = 0; update < run.steps.size(); ++update) {
+        if (run.before_update) {
+            run.before_update(update, *project);
+        }
         for (; next_input < run.inputs.size() && run.inputs[next_input].update == update; ++next_input) {
             const RunInput& input = run.inputs[next_input];
             if (input.key) {
@@ -112,6 +124,7 @@ inline void play(RunRecording& run, bool replay)
     }
     if (!replay) {
         run.hand_overs = world.table_hand_overs.done;
+        run.tree_hand_overs = world.tree_hand_overs.done;
     }
     project->shutdown();
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
+#include "behavior/project_one.h"
+#include "behavior/tree_reloader.h"
+#include "support/scratch_folder.h"
 #include "support/world_run.h"
 
 namespace {
@@ -41,6 +48,49 @@ TEST(ReplayDigestTest, AnotherSeedGivesAnotherRun)
     play(second, false);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(first.digests.back(), second.digests.back());
+}
+
+// A tree file saved while Project One runs, between two looks at the folder
+// (what a look finds is the folder as the worker reads it, input from outside
+// the run like a key): the look that finds it finishes whenever the machine
+// lets it, and the replay takes it at the update the recording did (the water
+// carrier stands still from then on).
+TEST(ReplayTreeSaveTest, ASavedTreeFileIsTakenAtTheUpdateTheRecordingTookIt)
+{
+    const ScratchFolder scratch;
+    const std::filesystem::path content = scratch.path / "content";
+    std::filesystem::copy(TESSALY_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    const std::filesystem::path water = content / "Source/Student/Project_1/Trees/Water_PrioritizeFlames.txt";
+    const std::string original = [&] {
+        std::ifstream in(water);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    RunRecording recorded = random_use(Project::PROJECT_ONE, 99, 10 * 60, {});
+    recorded.content = content;
+    std::optional<uint64_t> saved_at;
+    recorded.before_update = [&](uint64_t update, Project& project) {
+        if (!saved_at && update >= 3 * 60 && !static_cast<ProjectOne&>(project).get_tree_reloader().is_looking()) {
+            saved_at = update;
+            std::ofstream(water, std::ios::trunc) << "TREENAME(Water_PrioritizeFlames)\nTREENODE(L_Idle, 0)\n";
+        }
+    };
+    testing::internal::CaptureStdout();
+    play(recorded, false);
+    const std::optional<uint64_t> recorded_save = saved_at;
+    saved_at.reset();
+    std::ofstream(water, std::ios::trunc) << original;
+    RunRecording replayed = recorded;
+    play(replayed, true);
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(recorded_save.has_value());
+    EXPECT_EQ(saved_at, recorded_save);
+    EXPECT_NE(log.find("Tree files: re-read Water_PrioritizeFlames.txt, 1 running trees rebuilt"), std::string::npos);
+    ASSERT_EQ(recorded.digests.size(), 10u * 60);
+    ASSERT_EQ(replayed.digests.size(), recorded.digests.size());
+    for (size_t update = 0; update < recorded.digests.size(); ++update) {
+        ASSERT_EQ(replayed.digests[update], recorded.digests[update]) << "first difference at update " << update;
+    }
 }
 
 std::string project_name(const testing::TestParamInfo<Project::Type>& info)
