@@ -19,7 +19,7 @@ AStarAgent::AStarAgent(uint64_t id) : Agent(pathing_agent_type, id)
     map_change = event_hub.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
 }
 
-void AStarAgent::request_path(const glm::vec3& goal, bool notify)
+void AStarAgent::request_path(const glm::vec3& goal, bool notify, bool may_wait_for_table)
 {
     if (!terrain || !terrain->is_on_map(terrain->world_to_cell(goal))) {
         return;
@@ -30,6 +30,7 @@ void AStarAgent::request_path(const glm::vec3& goal, bool notify)
     query.start = position;
     query.goal = goal;
     query.new_request = true;
+    query.may_wait_for_table = may_wait_for_table;
     query.settings = settings;
     if (movement_mode == TELEPORT) {
         return;

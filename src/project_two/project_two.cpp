@@ -63,9 +63,6 @@ bool ProjectTwo::finalize()
 {
     agent = agents->create_pathing_agent();
     pather->set_painting(true);
-    // Tables are built away from the window, except during test runs, which
-    // expect every answer within its request.
-    pather->set_background_builds(true);
 
     start_text = format_grid_pos({.col = -1, .row = -1});
     goal_text = start_text;
@@ -76,8 +73,6 @@ bool ProjectTwo::finalize()
     terrain->pathfinding_layer.set_enabled(true);
 
     attach_project_path_tester(agent, pathing_time, testing);
-    event_hub.subscribe(Event::PATH_TESTS_STARTED, [] { pather->set_background_builds(false); });
-    event_hub.subscribe(Event::PATH_TESTS_FINISHED, [] { pather->set_background_builds(true); });
     bind_inputs();
     return true;
 }
@@ -163,5 +158,7 @@ void ProjectTwo::on_left_click()
     }
     goal_text = format_grid_pos(pick->cell);
     start_text = format_grid_pos(terrain->world_to_cell(agent->get_position()));
-    agent->request_path(pick->point, true);
+    // The window keeps running while the tables of the agent's method are built;
+    // test runs, which expect every answer within its request, build them there.
+    agent->request_path(pick->point, true, true);
 }
