@@ -591,9 +591,9 @@ void wait_for_table_build()
     }
 }
 
-// With background builds on, as Project Two and the runner have them, every
-// pass of every method must still search every pair to its path: the tables
-// are ready before the passes (the window's run) or built by the first one.
+// Every pass of every method must search every pair to its path: the tables
+// are built in the background before the passes (the window's run) or by the
+// first one (within the call).
 TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass)
 {
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
@@ -608,7 +608,6 @@ TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass
     for (const bool in_slices : {true, false}) {
         SCOPED_TRACE(in_slices ? "in slices over updates" : "within the call");
         found.clear();
-        pather->set_background_builds(true);
         testing::internal::CaptureStdout();
         size_t reports = 0;
         std::vector<std::pair<int, std::string>> progress;
@@ -639,7 +638,6 @@ TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass
         }
         EXPECT_EQ(path_tester->get_speed_reports_text(), "5 speed reports in Output");
         EXPECT_EQ(reports, 5u);
-        EXPECT_TRUE(pather->get_background_builds());
         EXPECT_EQ(agent->get_settings().method, 0);
         // The window's run waits for the builds (the second round finds the tables made).
         EXPECT_EQ(log.find("Built the Floyd-Warshall table in ") != std::string::npos, in_slices) << log;
@@ -651,7 +649,6 @@ TEST_F(PathTesterTest, SpeedTestInSlicesStopsOnAMapChangeAndKeepsTestRunsOut)
     folder.write("Tests/a.json", test_json("A", {{0, 5, 0, 0, 5, 5, 0}}));
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
     ASSERT_TRUE(load());
-    pather->set_background_builds(true);
     testing::internal::CaptureStdout();
     const bool started = path_tester->start_speed_tests();
     const bool started_again = path_tester->start_speed_tests();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +17,11 @@
 #include "path_testing/pathing_events.h"
 #include "pathfinding/astar_method.h"
 #include "pathfinding/goal_bounding.h"
+#include "pathfinding/goal_bounds_file.h"
 #include "pathfinding/search_methods.h"
+#include "pathfinding/table_build.h"
+#include "project_two/project_two.h"
+#include "support/bit_grid.h"
 #include "support/pathing_world.h"
 #include "support/random_walls.h"
 
@@ -66,8 +71,10 @@ protected:
         std::filesystem::create_directories(serialization->get_output_path());
         agent = agents->create_pathing_agent();
         agent->set_movement_mode(NO_MOVEMENT);
-        pather->set_background_builds(true);
     }
+
+    // A notified request, waiting for its tables or not as `may_wait` says.
+    void request(const glm::vec3& goal) { agent->request_path(goal, true, may_wait); }
 
     void use_method(int32_t method)
     {
@@ -75,6 +82,15 @@ protected:
         settings.method = method;
         settings.single_step = false;
         agent->set_settings(settings);
+    }
+
+    // Until the cancelled builds have stopped and been joined.
+    void wait_for_cancelled_builds()
+    {
+        while (pather->get_cancelled_build_count() > 0) {
+            pather->collect_finished_build();
+            std::this_thread::yield();
+        }
     }
 
     // Updates the agent until its request is answered.
@@ -92,10 +108,11 @@ protected:
         pather = std::make_unique<AStarPather>();
         pather->initialize();
         pather->set_painting(true);
-        pather->set_background_builds(background);
+        may_wait = background;
     }
 
     AStarAgent* agent = nullptr;
+    bool may_wait = true; // the requests may wait for tables built in the background
 };
 
 class BackgroundAnswerTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<int32_t> {};
@@ -113,7 +130,7 @@ TEST_P(BackgroundAnswerTest, RequestDuringTheBuildIsAnsweredAfterItAsASynchronou
 
     testing::internal::CaptureStdout();
     agent->set_position(start);
-    agent->request_path(goal, true);
+    request(goal);
     const bool waited = agent->is_request_in_progress() && pather->is_building() && agent->get_query().path.empty();
     wait_for_answer();
     const std::string log = testing::internal::GetCapturedStdout();
@@ -132,7 +149,7 @@ TEST_P(BackgroundAnswerTest, RequestDuringTheBuildIsAnsweredAfterItAsASynchronou
     testing::internal::CaptureStdout();
     fresh_pather(false);
     agent->set_position(start);
-    agent->request_path(goal, true);
+    request(goal);
     const bool answered_at_once = !agent->is_request_in_progress();
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(answered_at_once);
@@ -159,7 +176,7 @@ TEST_P(SupersededBuildTest, LeavesNoTableNoCacheFileAndNoTemporaryFile)
 
     testing::internal::CaptureStdout();
     agent->set_position(centre(0, 0));
-    agent->request_path(centre(side - 1, side - 1), true);
+    request(centre(side - 1, side - 1));
     const bool building = pather->is_building();
     switch (GetParam()) {
     case Supersede::MAP_CHANGE:
@@ -170,7 +187,7 @@ TEST_P(SupersededBuildTest, LeavesNoTableNoCacheFileAndNoTemporaryFile)
         break;
     case Supersede::CLICK_WITH_ANOTHER_METHOD:
         use_method(0);
-        agent->request_path(centre(side - 1, 0), true);
+        request(centre(side - 1, 0));
         EXPECT_FALSE(agent->get_query().path.empty()) << "A* answers at once";
         break;
     case Supersede::NEW_PATHER:
@@ -186,6 +203,7 @@ TEST_P(SupersededBuildTest, LeavesNoTableNoCacheFileAndNoTemporaryFile)
     if (GetParam() == Supersede::MAP_CHANGE || GetParam() == Supersede::METHOD_CHANGE) {
         EXPECT_FALSE(agent->is_request_in_progress()) << "the waiting request is given up";
     }
+    wait_for_cancelled_builds();
     if (const auto* method = dynamic_cast<const GoalBounding*>(pather->get_method(goal_bounding))) {
         EXPECT_EQ(method->current(), nullptr);
         EXPECT_EQ(method->build_count(), 0u);
@@ -265,14 +283,14 @@ TEST_P(BuildTimeTest, TheTimeOfTheRequestCountsTheSearchOnlyWhenTheBuildRunsInTh
     const bool background = GetParam();
     start_with_agent(open_map(12));
     set_system_counter(&shared_clock); // after the start, which sets the process clock
-    pather->set_background_builds(background);
+    may_wait = background;
     subscribe_pathing_events(pathing_time, tests_running);
     use_method(gated.index());
     gate_open = !background; // a synchronous build would wait for ever
 
     testing::internal::CaptureStdout();
     agent->set_position(centre(0, 0));
-    agent->request_path(centre(11, 11), true);
+    request(centre(11, 11));
     EXPECT_EQ(agent->is_request_in_progress(), background);
     for (int update = 0; update < 3; ++update) {
         agent->update(0.0f);
@@ -294,5 +312,192 @@ TEST_P(BuildTimeTest, TheTimeOfTheRequestCountsTheSearchOnlyWhenTheBuildRunsInTh
 }
 
 INSTANTIATE_TEST_SUITE_P(BackgroundOrNot, BuildTimeTest, ::testing::Bool());
+
+// A* whose table build stays busy until the gate opens, looking at its cancel
+// flag only then: a cancel meanwhile finds the worker running.
+class LateAStar final : public SearchMethod {
+public:
+    bool slow_to_prepare(const WallGrid& grid) const override { return grid.hash != prepared_hash; }
+    bool prepare(const WallGrid& grid, const BuildControl& control) override
+    {
+        if (grid.hash == prepared_hash) {
+            return true;
+        }
+        while (!gate_open.load()) {
+            std::this_thread::yield();
+        }
+        if (control.cancelled()) {
+            return false;
+        }
+        prepared_hash = grid.hash;
+        return true;
+    }
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
+    {
+        return search.begin(grid, request, painter);
+    }
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
+    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
+    void abandon() override { search.abandon(); }
+    uint64_t work_count() const override { return search.work_count(); }
+
+    uint64_t prepared_hash = 0;
+
+private:
+    AStarMethod search;
+};
+
+enum class JoinedBy { A_LATER_CALL, THE_PATHERS_END };
+
+class CancelledBuildTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<JoinedBy> {
+protected:
+    void SetUp() override { gate_open = false; }
+    void TearDown() override
+    {
+        gate_open = true;
+        BackgroundBuildWorld::TearDown();
+    }
+
+    SearchMethodRegistration late{"Late A*", [] { return std::make_unique<LateAStar>(); }};
+};
+
+TEST_P(CancelledBuildTest, CancelReturnsWhileTheWorkerIsBusyAndTheWorkerIsJoinedOnceItStops)
+{
+    start_with_agent(open_map(12));
+    use_method(late.index());
+    request(centre(11, 11));
+    ASSERT_TRUE(pather->is_building());
+
+    // Giving the waiting request up cancels its build; the worker cannot stop
+    // before the gate opens, so a cancel that waited for it would never return.
+    agent->next_method();
+    EXPECT_FALSE(agent->is_request_in_progress());
+    EXPECT_FALSE(pather->is_building());
+    EXPECT_EQ(pather->get_cancelled_build_count(), 1u);
+    pather->collect_finished_build();
+    EXPECT_EQ(pather->get_cancelled_build_count(), 1u) << "a running worker is not waited for";
+    EXPECT_EQ(pather->get_method(late.index()), nullptr) << "the worker still owns the method";
+
+    gate_open = true;
+    if (GetParam() == JoinedBy::THE_PATHERS_END) {
+        fresh_pather(true); // the old pather joins its worker: no thread outlives it
+        EXPECT_EQ(pather->get_cancelled_build_count(), 0u);
+        return;
+    }
+    wait_for_cancelled_builds();
+    const auto* method = dynamic_cast<const LateAStar*>(pather->get_method(late.index()));
+    ASSERT_NE(method, nullptr) << "its method is back in its place";
+    EXPECT_EQ(method->prepared_hash, 0u) << "keeping nothing of the cancelled build";
+    EXPECT_TRUE(pather->get_last_build_text().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledBuildTest, ::testing::Values(JoinedBy::A_LATER_CALL, JoinedBy::THE_PATHERS_END));
+
+// A method whose table build throws.
+class ThrowingAStar final : public SearchMethod {
+public:
+    bool slow_to_prepare(const WallGrid&) const override { return true; }
+    bool prepare(const WallGrid&, const BuildControl&) override { throw std::runtime_error("the tables would not fit"); }
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
+    {
+        return search.begin(grid, request, painter);
+    }
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
+    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
+    void abandon() override { search.abandon(); }
+    uint64_t work_count() const override { return search.work_count(); }
+
+private:
+    AStarMethod search;
+};
+
+class ThrowingBuildTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<bool> {
+protected:
+    SearchMethodRegistration throwing{"Throwing A*", [] { return std::make_unique<ThrowingAStar>(); }};
+};
+
+TEST_P(ThrowingBuildTest, IsReportedInTheLogAndTheBarAndTheAgentStays)
+{
+    folder.write("Maps/other.json", map_text(8, 8));
+    start_with_agent(open_map(12));
+    may_wait = GetParam();
+    use_method(throwing.index());
+    const std::string message = "Could not build the Throwing A* table: the tables would not fit";
+
+    testing::internal::CaptureStdout();
+    agent->set_position(centre(0, 0));
+    request(centre(11, 11));
+    wait_for_answer();
+    request(centre(11, 0)); // not built again on this map
+    wait_for_answer();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(message + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(message), log.rfind(message)) << log;
+    EXPECT_EQ(pather->get_last_build_text(), message);
+    EXPECT_EQ(progress_bar_text(), message);
+    EXPECT_EQ(progress_bar_percent(), -1);
+    EXPECT_TRUE(agent->get_query().path.empty());
+    EXPECT_EQ(agent->get_position(), centre(0, 0));
+
+    terrain->change_map(1);
+    EXPECT_TRUE(progress_bar_text().empty()) << "the message goes with the map";
+}
+
+INSTANTIATE_TEST_SUITE_P(BackgroundOrNot, ThrowingBuildTest, ::testing::Bool());
+
+TEST(TableBuildCacheTest, KeepsItsTablesInTheCacheFolderItWasMadeWith)
+{
+    ScratchFolder folder;
+    const std::filesystem::path given = folder.path / "given";
+    std::filesystem::create_directories(given);
+    std::mt19937 rng(3);
+    WallGrid grid;
+    grid.copy_from(BitGrid::random(20, 20, 0.2, rng));
+
+    testing::internal::CaptureStdout();
+    TableBuild built(goal_bounding, "Goal Bounding", std::make_unique<GoalBounding>(), grid, given);
+    const TableBuild::Result first = built.take();
+    TableBuild read(goal_bounding, "Goal Bounding", std::make_unique<GoalBounding>(), grid, given);
+    const TableBuild::Result second = read.take();
+    TableBuild uncached(goal_bounding, "Goal Bounding", std::make_unique<GoalBounding>(), grid, {});
+    const TableBuild::Result third = uncached.take();
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(first.ready && second.ready && third.ready);
+    EXPECT_FALSE(first.read);
+    EXPECT_TRUE(std::filesystem::is_regular_file(goal_bounds_file_path(given, grid.hash)));
+    EXPECT_TRUE(second.read) << "the second build reads the first one's file";
+    EXPECT_FALSE(third.read) << "no folder, no cache";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(given), {}), 1) << "one file, no temporary one";
+}
+
+class CacheReadTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(CacheReadTest, ATableReadFromTheCacheIsLoggedAsReadNotAsBuilt)
+{
+    const int32_t method = GetParam();
+    const std::string name(method_name(method));
+    start_with_agent(open_map(24));
+    use_method(method);
+    agent->set_position(centre(0, 0));
+
+    testing::internal::CaptureStdout();
+    request(centre(23, 23));
+    wait_for_answer();
+    const std::string built = testing::internal::GetCapturedStdout();
+    EXPECT_NE(built.find("Built the " + name + " table in "), std::string::npos) << built;
+
+    fresh_pather(true);
+    testing::internal::CaptureStdout();
+    request(centre(23, 0));
+    wait_for_answer();
+    const std::string read = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read.find("Built the "), std::string::npos) << read;
+    EXPECT_NE(read.find("Read the " + name + " table from the cache in "), std::string::npos) << read;
+    EXPECT_EQ(pather->get_last_build_text().rfind("Read the " + name + " table from the cache in ", 0), 0u);
+    EXPECT_FALSE(agent->get_query().path.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CachedMethods, CacheReadTest, ::testing::Values(goal_bounding, jps_plus_goal_bounding));
 
 } // namespace
