@@ -152,7 +152,9 @@ void PathTester::step_speed_run(int64_t budget_ns)
             run.methods.pop_front();
             run.pass_times.clear();
         }
-        if (budget_ns > 0 && monotonic_nanoseconds() - slice_start >= budget_ns) {
+        // After the last pass the run ends within this step: a run left with
+        // nothing to time would show an empty progress text until the next one.
+        if (budget_ns > 0 && !run.methods.empty() && monotonic_nanoseconds() - slice_start >= budget_ns) {
             return;
         }
     }

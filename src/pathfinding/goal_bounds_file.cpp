@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,59 @@ bool boxes_fit_the_moves(const GoalBounds& bounds, const WallGrid& grid)
         }
     }
     return true;
+}
+
+bool write_all(int descriptor, const void* data, size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, next, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        next += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// Hard to guess, so that nobody can lay links at the names in advance.
+uint64_t fresh_number()
+{
+    static std::atomic<uint64_t> counter{0};
+    uint64_t number = 0;
+    if (::getrandom(&number, sizeof number, GRND_NONBLOCK) != ssize_t(sizeof number)) {
+        number = (uint64_t(::getpid()) << 32) ^ counter.fetch_add(1) ^
+                 uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return number;
+}
+
+// Creates a file of a name nobody has used beside `path`: never an existing
+// file, never through a symbolic link (a link left at the name, by accident or
+// by someone else, would otherwise have the file it points to overwritten).
+// -1 when none can be created; `temporary` is then empty.
+int create_temporary(const std::filesystem::path& path, std::filesystem::path& temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(fresh_number()));
+        temporary = path;
+        temporary += suffix;
+        const int descriptor =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            return descriptor;
+        }
+        if (errno != EEXIST && errno != EINTR) {
+            break;
+        }
+    }
+    temporary.clear();
+    return -1;
 }
 
 } // namespace
@@ -165,52 +220,6 @@ bool read_goal_bounds_file(const std::filesystem::path& path, const GoalBoundsFi
     bounds = std::move(read);
     return true;
 }
-
-namespace {
-
-bool write_all(int descriptor, const void* data, size_t size)
-{
-    const char* next = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, next, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        next += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
-// Creates a file of a name nobody has used beside `path`: never an existing
-// file, never through a symbolic link (a link left at the name, by accident or
-// by someone else, would otherwise have the file it points to overwritten).
-// -1 when none can be created; `temporary` is then empty.
-int create_temporary(const std::filesystem::path& path, std::filesystem::path& temporary)
-{
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[40];
-        std::snprintf(suffix, sizeof suffix, ".%08x%08x.tmp", entropy(), entropy());
-        temporary = path;
-        temporary += suffix;
-        const int descriptor =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            return descriptor;
-        }
-        if (errno != EEXIST && errno != EINTR) {
-            break;
-        }
-    }
-    temporary.clear();
-    return -1;
-}
-
-} // namespace
 
 bool write_goal_bounds_file(const std::filesystem::path& path, const GoalBoundsFileKind& kind,
                             const GoalBounds& bounds)

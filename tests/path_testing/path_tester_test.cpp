@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/counter.h"
 #include "path_testing/results_file.h"
 #include "path_testing/path_tester.h"
 #include "support/pathing_world.h"
@@ -642,6 +644,43 @@ TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass
         // The window's run waits for the builds (the second round finds the tables made).
         EXPECT_EQ(log.find("Built the Floyd-Warshall table in ") != std::string::npos, in_slices) << log;
     }
+}
+
+// A clock that moves 10 ms at every reading: each update's slice of the speed
+// test then times a single pass, and the slice of the very last pass uses up
+// its time too.
+class JumpingCounter final : public Counter {
+public:
+    uint64_t frequency() const override { return 1'000'000'000; }
+    uint64_t now() const override { return value += 10'000'000; }
+
+private:
+    mutable std::atomic<uint64_t> value{1'000'000};
+};
+
+TEST_F(PathTesterTest, TheSliceOfTheLastPassEndsTheSpeedTest)
+{
+    folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
+    load();
+    JumpingCounter clock;
+    set_system_counter(&clock);
+    struct Restore {
+        ~Restore() { set_system_counter(nullptr); }
+    } restore;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(path_tester->start_speed_tests());
+    std::string shown_while_running;
+    while (path_tester->is_speed_testing()) {
+        const std::string text = path_tester->get_speed_test_text();
+        if (!text.starts_with("Speed test: ") && shown_while_running.empty()) {
+            shown_while_running = "\"" + text + "\" at " + std::to_string(path_tester->get_speed_test_percent()) + "%";
+        }
+        path_tester->update();
+        wait_for_table_build();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown_while_running, "") << "the test ran with no progress text";
+    EXPECT_EQ(path_tester->get_speed_reports_text(), "5 speed reports in Output");
 }
 
 TEST_F(PathTesterTest, SpeedTestInSlicesStopsOnAMapChangeAndKeepsTestRunsOut)
