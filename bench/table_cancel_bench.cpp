@@ -4,7 +4,7 @@
 // several moments after it started. The cancelled build is set aside; its
 // worker is joined by a later call once it has stopped. "stop_ms" is how long
 // the worker took to stop after the cancel (polled every 0.1 ms, off the
-// clock), "max_ms" the longest timed return.
+// clock), "max_us" the longest timed return, in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -113,7 +113,7 @@ void BM_CancelGoalBoundingBuild512(benchmark::State& state)
         }
         stopping += std::chrono::duration<double>(std::chrono::steady_clock::now() - returned).count();
     }
-    state.counters["max_ms"] = longest * 1000.0;
+    state.counters["max_us"] = longest * 1e6;
     state.counters["stop_ms"] = stopping * 1000.0 / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_CancelGoalBoundingBuild512)
