@@ -21,7 +21,7 @@ AStarAgent::AStarAgent(World& world, uint64_t id) : Agent(world, pathing_agent_t
     map_change = world.events.subscribe_scoped(Event::MAP_CHANGED, [this] { on_map_change(); });
 }
 
-void AStarAgent::request_path(const glm::vec3& goal, bool notify)
+void AStarAgent::request_path(const glm::vec3& goal, bool notify, bool may_wait_for_table)
 {
     const Terrain* terrain = world.terrain.get();
     if (!terrain || !terrain->is_on_map(terrain->world_to_cell(goal))) {
@@ -33,6 +33,7 @@ void AStarAgent::request_path(const glm::vec3& goal, bool notify)
     query.start = position;
     query.goal = goal;
     query.new_request = true;
+    query.may_wait_for_table = may_wait_for_table;
     query.settings = settings;
     if (movement_mode == TELEPORT) {
         return;

@@ -28,7 +28,9 @@ public:
     void digest(StateDigest& digest) const override;
     // Starts a new request toward `goal`; a goal off the map is ignored.
     // `notify` announces the request (the pathfinding layer is cleared).
-    virtual void request_path(const glm::vec3& goal, bool notify);
+    // `may_wait_for_table`: the request may wait, over updates, for tables
+    // built on a worker thread (see PathQuery).
+    virtual void request_path(const glm::vec3& goal, bool notify, bool may_wait_for_table = false);
 
     // Back to idle: no request running, no waypoints. The agent stays put.
     void on_map_change();

@@ -153,10 +153,12 @@ private:
     // Queues the methods' speed tests; false after logging why they cannot
     // run. After a run over all methods the agent is left on A*.
     bool begin_speed_run(std::deque<int32_t> methods, bool all_methods);
-    // The whole run within the call, background builds off meanwhile; the reports written.
+    // The whole run within the call, each method's tables built by its first pass; the reports written.
     std::vector<std::filesystem::path> run_speed_run_now(std::deque<int32_t> methods, bool all_methods);
     // Times passes until `budget_ns` has gone by (at least one pass; 0 times
     // every remaining pass), then returns. Ends the run after its last pass.
+    // With a budget, a method's tables are built on a worker thread before
+    // its first pass, and the step returns while they are built.
     void step_speed_run(int64_t budget_ns);
     void finish_speed_run();
     // The speed test's agent settings with `method` (step 2 of the test).

@@ -72,18 +72,10 @@ bool PathTester::start_speed_tests()
 
 std::vector<std::filesystem::path> PathTester::run_speed_run_now(std::deque<int32_t> methods, bool all_methods)
 {
-    // Within the call the tables are built by the first pass, as the test has always timed them.
-    const bool background = world.pather && world.pather->get_background_builds();
-    if (world.pather) {
-        world.pather->set_background_builds(false);
-    }
     std::vector<std::filesystem::path> reports;
     if (begin_speed_run(std::move(methods), all_methods)) {
         step_speed_run(0);
         reports = last_speed_reports;
-    }
-    if (world.pather) {
-        world.pather->set_background_builds(background);
     }
     return reports;
 }
@@ -135,8 +127,11 @@ void PathTester::step_speed_run(int64_t budget_ns)
         // Again before every pass: the interface may have changed the agent meanwhile.
         apply_speed_settings(method);
         if (run.pass_times.empty()) {
+            // In slices the window waits for the tables before the first pass;
+            // within one call the first pass builds them, as the test has always timed them.
             PathQuery query;
             query.settings = agent->get_settings();
+            query.may_wait_for_table = budget_ns > 0;
             if (world.pather && world.pather->awaiting_table(query)) {
                 return;
             }

@@ -1,11 +1,13 @@
 #include "pathfinding/astar_pather.h"
 
+#include <exception>
 #include <string>
 
 #include <glm/geometric.hpp>
 
 #include "engine/event_hub.h"
 #include "engine/log.h"
+#include "files/serialization_system.h"
 #include "pathfinding/path_smoothing.h"
 #include "pathfinding/search_methods.h"
 #include "world/terrain.h"
@@ -49,6 +51,44 @@ const SearchMethod* AStarPather::get_method(int32_t index) const
 {
     const auto found = methods.find(index);
     return found == methods.end() ? nullptr : found->second.get();
+}
+
+AStarPather::~AStarPather()
+{
+    // All of them at once, so that they stop side by side; the members' destructors join them.
+    if (build) {
+        build->cancel();
+    }
+    for (const std::unique_ptr<TableBuild>& stopping : cancelled) {
+        stopping->cancel();
+    }
+}
+
+std::unique_ptr<SearchMethod> AStarPather::take_method(int32_t index)
+{
+    const auto found = methods.find(index);
+    if (found == methods.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<SearchMethod> method = std::move(found->second);
+    methods.erase(found);
+    if (running == method.get()) {
+        running = nullptr;
+    }
+    return method;
+}
+
+void AStarPather::put_method(int32_t index, std::unique_ptr<SearchMethod> method)
+{
+    take_method(index); // the one replaced, if any
+    if (method) {
+        methods[index] = std::move(method);
+    }
+}
+
+std::filesystem::path AStarPather::cache_folder() const
+{
+    return world.folders.get_output_path();
 }
 
 SearchMethod& AStarPather::method_instance(int32_t index)
@@ -101,9 +141,13 @@ bool AStarPather::initialize()
 
 PathOutcome AStarPather::find_path(PathQuery& query)
 {
+    join_stopped_builds();
     Terrain* terrain = world.terrain.get();
     if (!terrain) {
         return PathOutcome::Impossible;
+    }
+    if (query.new_request && query.may_wait_for_table && awaiting_table(query)) {
+        return PathOutcome::InProgress;
     }
     const TerrainGrid grid{*terrain};
     LayerPainter layer_painter(*terrain, painting);
@@ -112,16 +156,22 @@ PathOutcome AStarPather::find_path(PathQuery& query)
 
     if (query.new_request) {
         request_settings = query.settings;
+        request_control.cache_folder = cache_folder();
         start_cell = terrain->world_to_cell_scaled_first(query.start);
         goal_cell = terrain->world_to_cell_scaled_first(query.goal);
         grid_path.clear();
         world_path.clear();
         smoothed_path.clear();
         if (build && build->method_index() == request_settings.method) {
-            // Its method is on the worker: wait for it rather than build twice.
+            // Its method is on the worker, and this request wants the tables
+            // within the call: the build under way has them soonest.
             hand_back(build->take());
         }
         running_method = choose_method(request_settings.method, map);
+        if (build_failed(running_method, map)) {
+            running = nullptr;
+            return PathOutcome::Impossible;
+        }
         running = &method_instance(running_method);
         const SearchRequest request{.start = start_cell,
                                     .goal = goal_cell,
@@ -136,7 +186,18 @@ PathOutcome AStarPather::find_path(PathQuery& query)
     if (!running) {
         return PathOutcome::Impossible;
     }
-    if (!running->prepare(map, BuildControl{})) {
+    bool prepared = false;
+    try {
+        prepared = running->prepare(map, request_control);
+    } catch (const std::exception& error) {
+        note_failed_build(running_method, map.hash, error.what());
+    } catch (...) {
+        note_failed_build(running_method, map.hash, "an unknown error");
+    }
+    if (!running) {
+        return PathOutcome::Impossible; // its build threw: the method is gone
+    }
+    if (!prepared) {
         running->abandon();
         running = nullptr;
         return PathOutcome::Impossible;
@@ -169,13 +230,52 @@ PathOutcome AStarPather::find_path(PathQuery& query)
 void AStarPather::hand_back(TableBuild::Result result)
 {
     const int32_t index = build->method_index();
-    if (result.ready) {
-        last_build_text = "Built the " + build->method_name() + " table in " + std::to_string(result.took.count()) + " ms";
+    const uint64_t map_hash = build->map_hash();
+    if (!result.failure.empty()) {
+        note_failed_build(index, map_hash, result.failure);
+    } else if (result.ready) {
+        const std::string made = result.read ? "Read the " + build->method_name() + " table from the cache in "
+                                             : "Built the " + build->method_name() + " table in ";
+        last_build_text = made + std::to_string(result.took.count()) + " ms";
         log_line(last_build_text);
         table_build_ms[index] = result.took.count();
     }
-    methods[index] = std::move(result.method);
+    put_method(index, std::move(result.method));
     build.reset();
+}
+
+void AStarPather::note_failed_build(int32_t method, uint64_t map_hash, const std::string& reason)
+{
+    last_build_text = "Could not build the " + std::string(method_name(method)) + " table: " + reason;
+    log_line(last_build_text);
+    failed_builds[method] = map_hash;
+    // Left halfway through a build, the method is not used again.
+    take_method(method);
+}
+
+bool AStarPather::build_failed(int32_t method, const WallGrid& map) const
+{
+    const auto failed = failed_builds.find(method);
+    return failed != failed_builds.end() && failed->second == map.hash;
+}
+
+void AStarPather::join_stopped_builds()
+{
+    for (auto stopping = cancelled.begin(); stopping != cancelled.end();) {
+        if (!(*stopping)->finished()) {
+            ++stopping;
+            continue;
+        }
+        // Nobody waits for it: nothing is announced, not even a failure. Its
+        // method (which kept nothing of the build) comes back unless another
+        // has taken its place meanwhile.
+        TableBuild::Result result = (*stopping)->take();
+        const int32_t index = (*stopping)->method_index();
+        if (result.method && !methods.contains(index)) {
+            methods[index] = std::move(result.method);
+        }
+        stopping = cancelled.erase(stopping);
+    }
 }
 
 std::optional<int64_t> AStarPather::get_table_build_ms(int32_t method) const
@@ -184,16 +284,9 @@ std::optional<int64_t> AStarPather::get_table_build_ms(int32_t method) const
     return entry == table_build_ms.end() ? std::nullopt : std::optional<int64_t>(entry->second);
 }
 
-void AStarPather::set_background_builds(bool on)
-{
-    background_builds = on;
-    if (!on) {
-        cancel_table_build();
-    }
-}
-
 void AStarPather::collect_finished_build()
 {
+    join_stopped_builds();
     if (!build) {
         return;
     }
@@ -217,16 +310,15 @@ void AStarPather::cancel_table_build()
 {
     if (build) {
         build->cancel();
-        TableBuild::Result result = build->take();
-        result.ready = false; // not announced: nobody waits for it any more
-        hand_back(std::move(result));
+        cancelled.push_back(std::move(build));
     }
+    join_stopped_builds();
 }
 
 bool AStarPather::awaiting_table(const PathQuery& query)
 {
     collect_finished_build();
-    if (!background_builds || !world.terrain) {
+    if (!query.may_wait_for_table || !world.terrain) {
         return false;
     }
     const WallGrid& map = current_walls();
@@ -235,11 +327,11 @@ bool AStarPather::awaiting_table(const PathQuery& query)
     }
     cancel_table_build();
     const int32_t method = choose_method(query.settings.method, map);
-    if (!method_instance(method).slow_to_prepare(map)) {
+    if (build_failed(method, map) || !method_instance(method).slow_to_prepare(map)) {
         return false;
     }
-    build = std::make_unique<TableBuild>(method, std::string(find_search_method(method)->name),
-                                         std::move(methods[method]), map);
+    build = std::make_unique<TableBuild>(method, std::string(find_search_method(method)->name), take_method(method),
+                                         map, cache_folder());
     return true;
 }
 
@@ -248,6 +340,7 @@ void AStarPather::on_map_change()
     cancel_table_build();
     last_build_text.clear();
     table_build_ms.clear();
+    failed_builds.clear();
     // A search over the old map's cells cannot be continued on the new one.
     for (auto& [index, method] : methods) {
         method->abandon();

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ class AStarPather {
 public:
     // Searches `world`'s terrain and offers its methods there.
     explicit AStarPather(World& world) : world(world) {}
+    // Cancels every build and waits for their workers, which stop within
+    // moments of the cancel: no thread outlives the pather.
+    ~AStarPather();
     AStarPather(const AStarPather&) = delete;
     AStarPather& operator=(const AStarPather&) = delete;
 
@@ -36,6 +40,13 @@ public:
 
     // Starts a search when `query.new_request` is set, otherwise continues the
     // running one. On Complete the path is appended to `query.path`, start first.
+    // Tables that take long to make (see SearchMethod::slow_to_prepare) are
+    // built inside this call, unless the request may wait for them
+    // (`query.may_wait_for_table`): then they are built on a worker thread,
+    // and a new request answers InProgress, searching nothing, until they are
+    // ready (see awaiting_table()); the caller keeps `new_request` set until
+    // the search has begun. A request for a method whose build threw on this
+    // map is Impossible.
     PathOutcome find_path(PathQuery& query);
 
     // Measures the subdivision distance on the new map and drops a running search.
@@ -44,32 +55,33 @@ public:
     // Off for a new pather; the pathfinding scene switches it on.
     void set_painting(bool on) { painting = on; }
 
-    // With background builds on, tables that take long to make (see
-    // SearchMethod::slow_to_prepare) are built on a worker thread, and a
-    // request for them waits in awaiting_table() instead of blocking in
-    // find_path(). Off for a new pather: the path tester and the benchmarks
-    // build inside find_path(). Switching it off cancels a running build.
-    void set_background_builds(bool on);
-    bool get_background_builds() const { return background_builds; }
-
-    // True while the method of `query` still waits for its tables on the
-    // current map; starts their build when none runs for them, cancelling a
-    // build nobody waits for any more. Hands over a finished build first.
-    // Searches nothing: the caller calls find_path() once this is false.
+    // True while the method of `query`, a request that may wait for its
+    // tables, still waits for them on the current map; starts their build
+    // when none runs for them, cancelling a build nobody waits for any more.
+    // Hands over a finished build first. Always false for a request that may
+    // not wait. Searches nothing: the caller calls find_path() once this is false.
     bool awaiting_table(const PathQuery& query);
     // Hands over a build that has finished: its method takes its place again
-    // and "Built the <method> table in <n> ms" is logged.
+    // and "Built the <method> table in <n> ms" is logged (when it was read
+    // from the disk cache, "Read the <method> table from the cache in <n> ms";
+    // when it threw, "Could not build the <method> table: <reason>").
+    // Joins cancelled builds that have stopped meanwhile.
     void collect_finished_build();
-    // Stops the running build; its method keeps nothing of it.
+    // Cancels the running build and returns at once: the build is set aside,
+    // its method keeps nothing of it, and its worker is joined once it has
+    // stopped (by a later call, or when the pather is destroyed).
     void cancel_table_build();
 
     bool is_building() const { return build != nullptr; }
     // The running build has finished and waits to be handed over.
     bool build_finished() const { return build && build->finished(); }
+    // Cancelled builds whose workers have not been joined yet.
+    size_t get_cancelled_build_count() const { return cancelled.size(); }
     // The method name and percentage of the running build; empty and -1 without one.
     std::string get_build_name() const { return build ? build->method_name() : std::string(); }
     int get_build_percent() const { return build ? build->percent() : -1; }
-    // The line logged for the last finished build on this map; empty before one.
+    // The line logged for the last finished build on this map (or for its
+    // failure); empty before one.
     const std::string& get_last_build_text() const { return last_build_text; }
     // Milliseconds the last finished background build of the method's tables
     // took on this map; none when the method has had no such build here.
@@ -96,9 +108,20 @@ private:
     const WallGrid& current_walls();
     // Puts the method of the ending build back in its place.
     void hand_back(TableBuild::Result result);
+    // Joins the cancelled builds that have stopped.
+    void join_stopped_builds();
+    // Reports a build that threw; requests for the method on this map are then Impossible.
+    void note_failed_build(int32_t method, uint64_t map_hash, const std::string& reason);
+    bool build_failed(int32_t method, const WallGrid& map) const;
+    // Where the methods keep their tables on disk: the world's Output folder; empty when it has none.
+    std::filesystem::path cache_folder() const;
+    // Takes the method out of the pather (for a build) and puts one in its place.
+    std::unique_ptr<SearchMethod> take_method(int32_t index);
+    void put_method(int32_t index, std::unique_ptr<SearchMethod> method);
 
     World& world;
     PathSettings request_settings; // as the running request started with them
+    BuildControl request_control;  // for builds within find_path(): the cache folder as the request found it
     GridPos start_cell;
     GridPos goal_cell;
     int32_t running_method = 0;
@@ -115,8 +138,9 @@ private:
     float subdivide_distance = 0.0f;
     bool painting = false;
     ScopedSubscription map_change;
-    bool background_builds = false;
     std::string last_build_text;
     std::map<int32_t, int64_t> table_build_ms; // by method, on the current map
+    std::map<int32_t, uint64_t> failed_builds;  // method -> hash of the map its build threw on
     std::unique_ptr<TableBuild> build; // owns its method until handed back
+    std::vector<std::unique_ptr<TableBuild>> cancelled; // stopping; joined once finished
 };

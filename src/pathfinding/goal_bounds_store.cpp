@@ -74,11 +74,15 @@ bool GoalBoundsStore::prepare(const WallGrid& grid, const BuildControl& control)
     }
 
     auto tables = std::make_shared<GoalBounds>();
-    const std::filesystem::path folder = cache_folder ? cache_folder() : std::filesystem::path();
+    const std::filesystem::path folder = cache_folder ? cache_folder() : control.cache_folder;
     const std::filesystem::path file = folder.empty() ? std::filesystem::path() : kind.file_path(folder, grid.hash);
+    const GoalBoundsFileKind file_kind{kind.label, kind.version};
     std::string problem;
-    if (!file.empty() && read_goal_bounds_file(file, grid, *tables, problem)) {
+    if (!file.empty() && read_goal_bounds_file(file, file_kind, grid, *tables, problem)) {
         ++loaded;
+        if (control.tables_read) {
+            control.tables_read();
+        }
     } else {
         const std::string label(kind.label);
         if (!problem.empty()) {
@@ -105,7 +109,7 @@ bool GoalBoundsStore::prepare(const WallGrid& grid, const BuildControl& control)
         }
         *tables = std::move(*made);
         ++built;
-        if (!file.empty() && !write_goal_bounds_file(file, *tables)) {
+        if (!file.empty() && !write_goal_bounds_file(file, file_kind, *tables)) {
             log_line("Error writing file " + file.string());
         }
     }

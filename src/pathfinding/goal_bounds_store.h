@@ -25,13 +25,17 @@ public:
     static uint64_t table_bytes(const WallGrid& grid) { return grid.cell_count() * (8 * sizeof(BoundingBox) + 1); }
 
     struct Kind {
-        std::string_view label; // "Goal Bounding": in the log lines and the refusal
+        // "Goal Bounding": in the log lines, the refusal and the cache files' header
+        std::string_view label;
         std::function<std::filesystem::path(const std::filesystem::path& folder, uint64_t map_hash)> file_path;
         std::function<std::optional<GoalBounds>(const WallGrid&, const BuildControl&)> build;
+        // Of the boxes `build` makes: raised when they change, so that older cache files are rebuilt.
+        uint32_t version = 1;
     };
 
-    // `cache_folder` says where the tables are cached; it may be empty or
-    // give an empty path (no disk cache).
+    // `cache_folder` says where the tables are cached; when it is empty the
+    // build control's folder is used (see BuildControl::cache_folder), and an
+    // empty path means no disk cache.
     GoalBoundsStore(Kind kind, std::function<std::filesystem::path()> cache_folder);
 
     // Why `grid` is refused (its tables are too large); empty when it is not.
@@ -39,7 +43,8 @@ public:
     bool fits(const WallGrid& grid) const { return table_bytes(grid) <= memory_limit; }
 
     // Makes the tables of `grid` current. False when they would exceed the
-    // memory limit or the build was cancelled.
+    // memory limit or the build was cancelled. Tells `control.tables_read`
+    // when they came from the disk cache.
     bool prepare(const WallGrid& grid, const BuildControl& control);
     // The current tables; null before the first prepare().
     const GoalBounds* current() const { return bounds.get(); }

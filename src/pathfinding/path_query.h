@@ -25,6 +25,10 @@ struct PathQuery {
     std::vector<glm::vec3> path;
     PathSettings settings;
     bool new_request = false;
+    // Tables the method lacks may be built on a worker thread while the
+    // request waits (the pathfinding scene's clicks); otherwise they are built
+    // within the request (test runs, the speed test's passes, every other caller).
+    bool may_wait_for_table = false;
 };
 
 enum class PathOutcome : int32_t {

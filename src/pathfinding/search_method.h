@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,13 +22,18 @@ struct SearchRequest {
     bool single_step = false;
 };
 
-// What a table build reports and obeys. The build may run on any thread: the
-// progress function is called on the thread that called prepare().
+// What a table build reports, obeys and reads. The build may run on any
+// thread: the functions are called on the thread that called prepare().
 struct BuildControl {
     // Hears the percentage done whenever it grows by ten; may be empty.
     std::function<void(int percent)> progress;
     // A build stops soon after this is set (from any thread), keeping nothing.
     const std::atomic<bool>* cancel = nullptr;
+    // Where tables are kept on disk; empty: no disk cache. A method made with
+    // a cache folder of its own keeps to that one.
+    std::filesystem::path cache_folder;
+    // Hears that the tables were read from the disk cache rather than built; may be empty.
+    std::function<void()> tables_read;
 
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/process_context.h"
-#include "files/serialization_system.h"
 #include "pathfinding/astar_method.h"
 #include "pathfinding/floyd_warshall.h"
 #include "pathfinding/goal_bounding.h"
@@ -13,21 +11,14 @@
 
 namespace {
 
-// Where table caches go: the working Output folder, when there is one.
-std::filesystem::path working_output_folder()
-{
-    const ProcessContext* process = find_context();
-    return process && process->serialization ? process->serialization->get_output_path() : std::filesystem::path();
-}
-
 std::vector<SearchMethodRow>& table()
 {
     static std::vector<SearchMethodRow> rows{
         {0, "A*", [] { return std::make_unique<AStarMethod>(); }},
         {1, "Floyd-Warshall", [] { return std::make_unique<FloydWarshall>(); }},
         {2, "JPS+", [] { return std::make_unique<JpsPlus>(); }},
-        {3, "Goal Bounding", [] { return std::make_unique<GoalBounding>(working_output_folder); }},
-        {5, "JPS+ Goal Bounding", [] { return std::make_unique<JpsPlusGoalBounding>(working_output_folder); }},
+        {3, "Goal Bounding", [] { return std::make_unique<GoalBounding>(); }},
+        {5, "JPS+ Goal Bounding", [] { return std::make_unique<JpsPlusGoalBounding>(); }},
     };
     return rows;
 }

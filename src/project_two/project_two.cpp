@@ -66,9 +66,6 @@ bool ProjectTwo::finalize()
 {
     agent = world.agents->create_pathing_agent();
     world.pather->set_painting(true);
-    // Tables are built away from the window, except during test runs, which
-    // expect every answer within its request.
-    world.pather->set_background_builds(true);
 
     start_text = format_grid_pos({.col = -1, .row = -1});
     goal_text = start_text;
@@ -79,9 +76,6 @@ bool ProjectTwo::finalize()
     world.terrain->pathfinding_layer.set_enabled(true);
 
     attach_project_path_tester(world, agent, world.pathing_time, testing);
-    AStarPather& pather = *world.pather;
-    world.events.subscribe(Event::PATH_TESTS_STARTED, [&pather] { pather.set_background_builds(false); });
-    world.events.subscribe(Event::PATH_TESTS_FINISHED, [&pather] { pather.set_background_builds(true); });
     bind_inputs();
     return true;
 }
@@ -185,7 +179,9 @@ void ProjectTwo::on_left_click()
     }
     goal_text = format_grid_pos(pick->cell);
     start_text = format_grid_pos(world.terrain->world_to_cell(agent->get_position()));
-    agent->request_path(pick->point, true);
+    // The window keeps running while the tables of the agent's method are built;
+    // test runs, which expect every answer within its request, build them there.
+    agent->request_path(pick->point, true, true);
 }
 
 void ProjectTwo::digest_own(StateDigest& digest) const

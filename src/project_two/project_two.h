@@ -44,7 +44,8 @@ private:
 
 // The progress bar's line: "Building the <method> table: <n>%" while a table
 // is built in the background, the speed test's progress while it runs, else
-// the line logged when the last build was done; empty before. Its percentage
+// the line logged when the last build was done or failed ("Could not build
+// the <method> table: <reason>"); empty before. Its percentage
 // is the build's, else the speed test's, else -1 (no bar).
 std::string progress_bar_text(const World& world);
 int progress_bar_percent(const World& world);

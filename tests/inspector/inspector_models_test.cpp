@@ -416,8 +416,8 @@ TEST_F(InspectorModelTest, SearchReadoutShowsTheTableBuildTimeOfTheRunningMethod
     constexpr int32_t astar = 0;
     constexpr int32_t floyd_warshall = 1;
     start(Project::PROJECT_TWO);
-    pather->set_background_builds(true);
     PathQuery query;
+    query.may_wait_for_table = true;
     query.start = terrain->cell_to_world(0, 0);
     query.goal = terrain->cell_to_world(terrain->get_row_count() - 1, terrain->get_column_count() - 1);
     auto search_with = [&](int32_t method) {

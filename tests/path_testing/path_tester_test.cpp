@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/counter.h"
 #include "engine/process_context.h"
 #include "path_testing/results_file.h"
 #include "path_testing/path_tester.h"
@@ -595,11 +597,11 @@ void wait_for_table_build(const AStarPather* pather)
     }
 }
 
-// With background builds on, as Project Two and the runner have them, every
-// pass of every method must still search every pair to its path: the tables
-// are ready before the passes (the window's run) or built by the first one.
-// The window's run goes one pass per update, so every state the progress bar
-// can show between two updates is seen, the last pass's included.
+// Every pass of every method must search every pair to its path: the tables
+// are built in the background before the passes (the window's run) or by the
+// first one (within the call). The window's run goes one pass per update, so
+// every state the progress bar can show between two updates is seen, the last
+// pass's included.
 TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass)
 {
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
@@ -615,7 +617,6 @@ TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass
     for (const bool in_slices : {true, false}) {
         SCOPED_TRACE(in_slices ? "in slices over updates" : "within the call");
         found.clear();
-        pather->set_background_builds(true);
         testing::internal::CaptureStdout();
         size_t reports = 0;
         std::vector<std::pair<int, std::string>> progress;
@@ -646,11 +647,47 @@ TEST_F(PathTesterTest, SpeedTestWithBackgroundBuildsSearchesEveryPairOfEveryPass
         }
         EXPECT_EQ(path_tester->get_speed_reports_text(), "5 speed reports in Output");
         EXPECT_EQ(reports, 5u);
-        EXPECT_TRUE(pather->get_background_builds());
         EXPECT_EQ(agent->get_settings().method, 0);
         // The window's run waits for the builds (the second round finds the tables made).
         EXPECT_EQ(log.find("Built the Floyd-Warshall table in ") != std::string::npos, in_slices) << log;
     }
+}
+
+// A clock that moves 10 ms at every reading: each update's slice of the speed
+// test then times a single pass, and the slice of the very last pass uses up
+// its time too.
+class JumpingCounter final : public Counter {
+public:
+    uint64_t frequency() const override { return 1'000'000'000; }
+    uint64_t now() const override { return value += 10'000'000; }
+
+private:
+    mutable std::atomic<uint64_t> value{1'000'000};
+};
+
+TEST_F(PathTesterTest, TheSliceOfTheLastPassEndsTheSpeedTest)
+{
+    folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
+    load();
+    JumpingCounter clock;
+    context().counter = &clock;
+    struct Restore {
+        ~Restore() { context().counter = nullptr; }
+    } restore;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(path_tester->start_speed_tests());
+    std::string shown_while_running;
+    while (path_tester->is_speed_testing()) {
+        const std::string text = path_tester->get_speed_test_text();
+        if (!text.starts_with("Speed test: ") && shown_while_running.empty()) {
+            shown_while_running = "\"" + text + "\" at " + std::to_string(path_tester->get_speed_test_percent()) + "%";
+        }
+        path_tester->update();
+        wait_for_table_build(pather);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown_while_running, "") << "the test ran with no progress text";
+    EXPECT_EQ(path_tester->get_speed_reports_text(), "5 speed reports in Output");
 }
 
 TEST_F(PathTesterTest, SpeedTestInSlicesStopsOnAMapChangeAndKeepsTestRunsOut)
@@ -658,7 +695,6 @@ TEST_F(PathTesterTest, SpeedTestInSlicesStopsOnAMapChangeAndKeepsTestRunsOut)
     folder.write("Tests/a.json", test_json("A", {{0, 5, 0, 0, 5, 5, 0}}));
     folder.write("Tests/Speed.txt", R"([[{"Row": 5, "Col": 0}, {"Row": 0, "Col": 5}]])");
     ASSERT_TRUE(load());
-    pather->set_background_builds(true);
     testing::internal::CaptureStdout();
     const bool started = path_tester->start_speed_tests();
     const bool started_again = path_tester->start_speed_tests();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,11 @@
 #include "path_testing/pathing_events.h"
 #include "pathfinding/astar_method.h"
 #include "pathfinding/goal_bounding.h"
+#include "pathfinding/goal_bounds_file.h"
 #include "pathfinding/search_methods.h"
+#include "pathfinding/table_build.h"
+#include "project_two/project_two.h"
+#include "support/bit_grid.h"
 #include "support/pathing_world.h"
 #include "support/random_walls.h"
 
@@ -43,11 +48,10 @@ double path_cost(const std::vector<glm::vec3>& path, int32_t side)
     return cost;
 }
 
-// The cache files and their temporary forms in the output folder.
-std::vector<std::string> table_files()
+// The cache files and their temporary forms in `output`.
+std::vector<std::string> table_files(const std::filesystem::path& output)
 {
     std::vector<std::string> names;
-    const std::filesystem::path output = context().serialization->get_output_path();
     if (std::filesystem::is_directory(output)) {
         for (const auto& entry : std::filesystem::directory_iterator(output)) {
             const std::string name = entry.path().filename().string();
@@ -64,11 +68,13 @@ protected:
     void start_with_agent(const std::vector<std::string>& rows)
     {
         start(rows);
-        std::filesystem::create_directories(context().serialization->get_output_path());
+        std::filesystem::create_directories(world().folders.get_output_path());
         agent = agents->create_pathing_agent();
         agent->set_movement_mode(NO_MOVEMENT);
-        pather->set_background_builds(true);
     }
+
+    // A notified request, waiting for its tables or not as `may_wait` says.
+    void request(const glm::vec3& goal) { agent->request_path(goal, true, may_wait); }
 
     void use_method(int32_t method)
     {
@@ -76,6 +82,15 @@ protected:
         settings.method = method;
         settings.single_step = false;
         agent->set_settings(settings);
+    }
+
+    // Until the cancelled builds have stopped and been joined.
+    void wait_for_cancelled_builds()
+    {
+        while (pather->get_cancelled_build_count() > 0) {
+            pather->collect_finished_build();
+            std::this_thread::yield();
+        }
     }
 
     // Updates the agent until its request is answered.
@@ -93,10 +108,14 @@ protected:
         replace_pather();
         pather->initialize();
         pather->set_painting(true);
-        pather->set_background_builds(background);
+        may_wait = background;
     }
 
+    // The cache files and their temporary forms in the world's output folder.
+    std::vector<std::string> table_files() { return ::table_files(world().folders.get_output_path()); }
+
     AStarAgent* agent = nullptr;
+    bool may_wait = true; // the requests may wait for tables built in the background
 };
 
 class BackgroundAnswerTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<int32_t> {};
@@ -114,7 +133,7 @@ TEST_P(BackgroundAnswerTest, RequestDuringTheBuildIsAnsweredAfterItAsASynchronou
 
     testing::internal::CaptureStdout();
     agent->set_position(start);
-    agent->request_path(goal, true);
+    request(goal);
     const bool waited = agent->is_request_in_progress() && pather->is_building() && agent->get_query().path.empty();
     wait_for_answer();
     const std::string log = testing::internal::GetCapturedStdout();
@@ -127,13 +146,13 @@ TEST_P(BackgroundAnswerTest, RequestDuringTheBuildIsAnsweredAfterItAsASynchronou
         const std::vector<std::string> files = table_files();
         ASSERT_EQ(files.size(), 1u) << "the finished table is cached, without a temporary file";
         EXPECT_EQ(files[0].substr(files[0].size() - 4), ".bin");
-        std::filesystem::remove(context().serialization->get_output_path() / files[0]);
+        std::filesystem::remove(world().folders.get_output_path() / files[0]);
     }
 
     testing::internal::CaptureStdout();
     fresh_pather(false);
     agent->set_position(start);
-    agent->request_path(goal, true);
+    request(goal);
     const bool answered_at_once = !agent->is_request_in_progress();
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(answered_at_once);
@@ -160,7 +179,7 @@ TEST_P(SupersededBuildTest, LeavesNoTableNoCacheFileAndNoTemporaryFile)
 
     testing::internal::CaptureStdout();
     agent->set_position(centre(0, 0));
-    agent->request_path(centre(side - 1, side - 1), true);
+    request(centre(side - 1, side - 1));
     const bool building = pather->is_building();
     switch (GetParam()) {
     case Supersede::MAP_CHANGE:
@@ -171,7 +190,7 @@ TEST_P(SupersededBuildTest, LeavesNoTableNoCacheFileAndNoTemporaryFile)
         break;
     case Supersede::CLICK_WITH_ANOTHER_METHOD:
         use_method(0);
-        agent->request_path(centre(side - 1, 0), true);
+        request(centre(side - 1, 0));
         EXPECT_FALSE(agent->get_query().path.empty()) << "A* answers at once";
         break;
     case Supersede::NEW_PATHER:
@@ -187,6 +206,7 @@ TEST_P(SupersededBuildTest, LeavesNoTableNoCacheFileAndNoTemporaryFile)
     if (GetParam() == Supersede::MAP_CHANGE || GetParam() == Supersede::METHOD_CHANGE) {
         EXPECT_FALSE(agent->is_request_in_progress()) << "the waiting request is given up";
     }
+    wait_for_cancelled_builds();
     if (const auto* method = dynamic_cast<const GoalBounding*>(pather->get_method(goal_bounding))) {
         EXPECT_EQ(method->current(), nullptr);
         EXPECT_EQ(method->build_count(), 0u);
@@ -268,7 +288,7 @@ TEST_P(BuildTimeTest, TheTimeOfTheRequestCountsTheSearchOnlyWhenTheBuildRunsInTh
     const bool background = GetParam();
     start_with_agent(open_map(12));
     context().counter = &shared_clock; // after the start, which sets the process clock
-    pather->set_background_builds(background);
+    may_wait = background;
     TimeTracker& pathing_time = world().pathing_time;
     subscribe_pathing_events(world().events, pathing_time, tests_running);
     use_method(gated.index());
@@ -276,7 +296,7 @@ TEST_P(BuildTimeTest, TheTimeOfTheRequestCountsTheSearchOnlyWhenTheBuildRunsInTh
 
     testing::internal::CaptureStdout();
     agent->set_position(centre(0, 0));
-    agent->request_path(centre(11, 11), true);
+    request(centre(11, 11));
     EXPECT_EQ(agent->is_request_in_progress(), background);
     for (int update = 0; update < 3; ++update) {
         agent->update(0.0f);
@@ -298,5 +318,192 @@ TEST_P(BuildTimeTest, TheTimeOfTheRequestCountsTheSearchOnlyWhenTheBuildRunsInTh
 }
 
 INSTANTIATE_TEST_SUITE_P(BackgroundOrNot, BuildTimeTest, ::testing::Bool());
+
+// A* whose table build stays busy until the gate opens, looking at its cancel
+// flag only then: a cancel meanwhile finds the worker running.
+class LateAStar final : public SearchMethod {
+public:
+    bool slow_to_prepare(const WallGrid& grid) const override { return grid.hash != prepared_hash; }
+    bool prepare(const WallGrid& grid, const BuildControl& control) override
+    {
+        if (grid.hash == prepared_hash) {
+            return true;
+        }
+        while (!gate_open.load()) {
+            std::this_thread::yield();
+        }
+        if (control.cancelled()) {
+            return false;
+        }
+        prepared_hash = grid.hash;
+        return true;
+    }
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
+    {
+        return search.begin(grid, request, painter);
+    }
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
+    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
+    void abandon() override { search.abandon(); }
+    uint64_t work_count() const override { return search.work_count(); }
+
+    uint64_t prepared_hash = 0;
+
+private:
+    AStarMethod search;
+};
+
+enum class JoinedBy { A_LATER_CALL, THE_PATHERS_END };
+
+class CancelledBuildTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<JoinedBy> {
+protected:
+    void SetUp() override { gate_open = false; }
+    void TearDown() override
+    {
+        gate_open = true;
+        BackgroundBuildWorld::TearDown();
+    }
+
+    SearchMethodRegistration late{"Late A*", [] { return std::make_unique<LateAStar>(); }};
+};
+
+TEST_P(CancelledBuildTest, CancelReturnsWhileTheWorkerIsBusyAndTheWorkerIsJoinedOnceItStops)
+{
+    start_with_agent(open_map(12));
+    use_method(late.index());
+    request(centre(11, 11));
+    ASSERT_TRUE(pather->is_building());
+
+    // Giving the waiting request up cancels its build; the worker cannot stop
+    // before the gate opens, so a cancel that waited for it would never return.
+    agent->next_method();
+    EXPECT_FALSE(agent->is_request_in_progress());
+    EXPECT_FALSE(pather->is_building());
+    EXPECT_EQ(pather->get_cancelled_build_count(), 1u);
+    pather->collect_finished_build();
+    EXPECT_EQ(pather->get_cancelled_build_count(), 1u) << "a running worker is not waited for";
+    EXPECT_EQ(pather->get_method(late.index()), nullptr) << "the worker still owns the method";
+
+    gate_open = true;
+    if (GetParam() == JoinedBy::THE_PATHERS_END) {
+        fresh_pather(true); // the old pather joins its worker: no thread outlives it
+        EXPECT_EQ(pather->get_cancelled_build_count(), 0u);
+        return;
+    }
+    wait_for_cancelled_builds();
+    const auto* method = dynamic_cast<const LateAStar*>(pather->get_method(late.index()));
+    ASSERT_NE(method, nullptr) << "its method is back in its place";
+    EXPECT_EQ(method->prepared_hash, 0u) << "keeping nothing of the cancelled build";
+    EXPECT_TRUE(pather->get_last_build_text().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledBuildTest, ::testing::Values(JoinedBy::A_LATER_CALL, JoinedBy::THE_PATHERS_END));
+
+// A method whose table build throws.
+class ThrowingAStar final : public SearchMethod {
+public:
+    bool slow_to_prepare(const WallGrid&) const override { return true; }
+    bool prepare(const WallGrid&, const BuildControl&) override { throw std::runtime_error("the tables would not fit"); }
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
+    {
+        return search.begin(grid, request, painter);
+    }
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
+    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
+    void abandon() override { search.abandon(); }
+    uint64_t work_count() const override { return search.work_count(); }
+
+private:
+    AStarMethod search;
+};
+
+class ThrowingBuildTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<bool> {
+protected:
+    SearchMethodRegistration throwing{"Throwing A*", [] { return std::make_unique<ThrowingAStar>(); }};
+};
+
+TEST_P(ThrowingBuildTest, IsReportedInTheLogAndTheBarAndTheAgentStays)
+{
+    folder.write("Maps/other.json", map_text(8, 8));
+    start_with_agent(open_map(12));
+    may_wait = GetParam();
+    use_method(throwing.index());
+    const std::string message = "Could not build the Throwing A* table: the tables would not fit";
+
+    testing::internal::CaptureStdout();
+    agent->set_position(centre(0, 0));
+    request(centre(11, 11));
+    wait_for_answer();
+    request(centre(11, 0)); // not built again on this map
+    wait_for_answer();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(message + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(message), log.rfind(message)) << log;
+    EXPECT_EQ(pather->get_last_build_text(), message);
+    EXPECT_EQ(progress_bar_text(world()), message);
+    EXPECT_EQ(progress_bar_percent(world()), -1);
+    EXPECT_TRUE(agent->get_query().path.empty());
+    EXPECT_EQ(agent->get_position(), centre(0, 0));
+
+    terrain->change_map(1);
+    EXPECT_TRUE(progress_bar_text(world()).empty()) << "the message goes with the map";
+}
+
+INSTANTIATE_TEST_SUITE_P(BackgroundOrNot, ThrowingBuildTest, ::testing::Bool());
+
+TEST(TableBuildCacheTest, KeepsItsTablesInTheCacheFolderItWasMadeWith)
+{
+    ScratchFolder folder;
+    const std::filesystem::path given = folder.path / "given";
+    std::filesystem::create_directories(given);
+    std::mt19937 rng(3);
+    WallGrid grid;
+    grid.copy_from(BitGrid::random(20, 20, 0.2, rng));
+
+    testing::internal::CaptureStdout();
+    TableBuild built(goal_bounding, "Goal Bounding", std::make_unique<GoalBounding>(), grid, given);
+    const TableBuild::Result first = built.take();
+    TableBuild read(goal_bounding, "Goal Bounding", std::make_unique<GoalBounding>(), grid, given);
+    const TableBuild::Result second = read.take();
+    TableBuild uncached(goal_bounding, "Goal Bounding", std::make_unique<GoalBounding>(), grid, {});
+    const TableBuild::Result third = uncached.take();
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(first.ready && second.ready && third.ready);
+    EXPECT_FALSE(first.read);
+    EXPECT_TRUE(std::filesystem::is_regular_file(goal_bounds_file_path(given, grid.hash)));
+    EXPECT_TRUE(second.read) << "the second build reads the first one's file";
+    EXPECT_FALSE(third.read) << "no folder, no cache";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(given), {}), 1) << "one file, no temporary one";
+}
+
+class CacheReadTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(CacheReadTest, ATableReadFromTheCacheIsLoggedAsReadNotAsBuilt)
+{
+    const int32_t method = GetParam();
+    const std::string name(method_name(method));
+    start_with_agent(open_map(24));
+    use_method(method);
+    agent->set_position(centre(0, 0));
+
+    testing::internal::CaptureStdout();
+    request(centre(23, 23));
+    wait_for_answer();
+    const std::string built = testing::internal::GetCapturedStdout();
+    EXPECT_NE(built.find("Built the " + name + " table in "), std::string::npos) << built;
+
+    fresh_pather(true);
+    testing::internal::CaptureStdout();
+    request(centre(23, 0));
+    wait_for_answer();
+    const std::string read = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read.find("Built the "), std::string::npos) << read;
+    EXPECT_NE(read.find("Read the " + name + " table from the cache in "), std::string::npos) << read;
+    EXPECT_EQ(pather->get_last_build_text().rfind("Read the " + name + " table from the cache in ", 0), 0u);
+    EXPECT_FALSE(agent->get_query().path.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CachedMethods, CacheReadTest, ::testing::Values(goal_bounding, jps_plus_goal_bounding));
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include <sys/stat.h>
 
-#include "engine/process_context.h"
 #include "files/serialization_system.h"
 #include "pathfinding/floyd_warshall.h"
 #include "pathfinding/goal_bounding.h"
@@ -313,7 +312,8 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
         other_file.assign(std::istreambuf_iterator<char>(in), {});
     }
     // Header, walls and checksum right, but every box empty: no move would be followed.
-    std::string empty_boxes = intact.substr(0, 32 + grid.walls.size());
+    constexpr size_t header_size = 64;
+    std::string empty_boxes = intact.substr(0, header_size + grid.walls.size());
     {
         const std::vector<BoundingBox> boxes(grid.cell_count() * 8);
         const uint64_t checksum =
@@ -326,6 +326,11 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
         bytes[at] = char(bytes[at] ^ 0x10);
         return bytes;
     };
+    auto with_word = [&](size_t at, uint32_t value) {
+        std::string bytes = intact;
+        bytes.replace(at, 4, reinterpret_cast<const char*>(&value), 4);
+        return bytes;
+    };
     const std::pair<const char*, std::string> damaged[] = {
         {"its size is wrong", intact.substr(0, intact.size() - 1)},
         {"its size is wrong", intact + "x"},
@@ -333,6 +338,8 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
         {"its checksum is wrong", flipped(intact.size() - 3)},  // a box
         {"it belongs to another map", flipped(16)},             // the map hash in the header
         {"it is not a Goal Bounding table file of this version", flipped(0)},
+        {"it is not a Goal Bounding table file of this version", with_word(4, 1)}, // the layout naming no method
+        {"its Goal Bounding tables are of version 2, not 1", with_word(60, 2)},
         {"it belongs to another map", other_file},
         {"its boxes do not hold the cells their moves lead to", empty_boxes},
     };
@@ -363,17 +370,105 @@ TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDa
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
+TEST(GoalBoundsTest, AFileOfTheOtherMethodIsIgnoredAndRebuilt)
+{
+    // Goal Bounding keeps the first move of one shortest path per goal, JPS+
+    // Goal Bounding those of all of them: on rooms their boxes differ.
+    WallGrid grid;
+    grid.copy_from(room_map(32, 8, 3));
+    ScratchFolder folder;
+    const std::filesystem::path plain = goal_bounds_file_path(folder.path, grid.hash);
+    const std::filesystem::path all_paths = jps_goal_bounds_file_path(folder.path, grid.hash);
+    std::vector<BoundingBox> plain_boxes, all_paths_boxes;
+    {
+        GoalBounding built(cache_in(folder.path));
+        JpsPlusGoalBounding all_built(cache_in(folder.path));
+        ASSERT_TRUE(built.prepare(grid, {}) && all_built.prepare(grid, {}));
+        plain_boxes = built.current()->boxes;
+        all_paths_boxes = all_built.current()->boxes;
+    }
+    ASSERT_NE(plain_boxes, all_paths_boxes) << "the map must tell the two methods' boxes apart";
+
+    const std::filesystem::path aside = folder.path / "aside";
+    std::filesystem::rename(plain, aside);
+    std::filesystem::rename(all_paths, plain);
+    std::filesystem::rename(aside, all_paths);
+    GoalBounding reader(cache_in(folder.path));
+    JpsPlusGoalBounding all_reader(cache_in(folder.path));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.prepare(grid, {}));
+    ASSERT_TRUE(all_reader.prepare(grid, {}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "    Ignoring the Goal Bounding cache " + plain.string() +
+                  ": it holds JPS+ Goal Bounding tables, not Goal Bounding tables\n"
+                  "    Ignoring the JPS+ Goal Bounding cache " +
+                  all_paths.string() + ": it holds Goal Bounding tables, not JPS+ Goal Bounding tables\n");
+    EXPECT_EQ(reader.build_count(), 1u);
+    EXPECT_EQ(all_reader.build_count(), 1u);
+    EXPECT_EQ(reader.current()->boxes, plain_boxes);
+    EXPECT_EQ(all_reader.current()->boxes, all_paths_boxes);
+
+    // Each file holds its own method's tables again.
+    GoalBounding again(cache_in(folder.path));
+    JpsPlusGoalBounding all_again(cache_in(folder.path));
+    ASSERT_TRUE(again.prepare(grid, {}) && all_again.prepare(grid, {}));
+    EXPECT_EQ(again.load_count(), 1u);
+    EXPECT_EQ(all_again.load_count(), 1u);
+}
+
+TEST(GoalBoundsTest, TheCacheIsWrittenNeitherThroughALinkNorIntoAnExistingFile)
+{
+    WallGrid grid;
+    grid.rows = 2;
+    grid.cols = 4;
+    grid.walls = {0, 0, 0, 0, 1, 1, 0, 1};
+    grid.rehash();
+    enum class Left { LINK_TO_A_FILE, LINK_TO_NOTHING, A_FILE };
+    for (const Left left : {Left::LINK_TO_A_FILE, Left::LINK_TO_NOTHING, Left::A_FILE}) {
+        SCOPED_TRACE(int(left));
+        ScratchFolder folder;
+        const std::filesystem::path file = goal_bounds_file_path(folder.path, grid.hash);
+        std::filesystem::path temporary = file;
+        temporary += ".tmp"; // the name the temporary file once had
+        const std::filesystem::path target = folder.path / "target.txt";
+        if (left == Left::A_FILE) {
+            folder.write(temporary.filename().string(), "untouched");
+        } else {
+            if (left == Left::LINK_TO_A_FILE) {
+                folder.write("target.txt", "untouched");
+            }
+            std::filesystem::create_symlink(target, temporary);
+        }
+        const std::filesystem::file_type left_kind = std::filesystem::symlink_status(temporary).type();
+
+        GoalBounding builder(cache_in(folder.path));
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(builder.prepare(grid, {}));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "written without an error";
+
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+        EXPECT_EQ(std::filesystem::symlink_status(temporary).type(), left_kind) << "left where it was";
+        const std::filesystem::path untouched = left == Left::A_FILE ? temporary : target;
+        if (left == Left::LINK_TO_NOTHING) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target))) << "nothing made through the link";
+        } else {
+            std::ifstream in(untouched, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "untouched");
+        }
+        // No temporary file of its own is left behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}),
+                  left == Left::LINK_TO_A_FILE ? 3 : 2);
+        GoalBounding reader(cache_in(folder.path));
+        ASSERT_TRUE(reader.prepare(grid, {}));
+        EXPECT_EQ(reader.load_count(), 1u);
+    }
+}
+
 TEST_F(SearchMethodsTest, GoalBoundingCachesItsTablesInTheWorkingOutputFolder)
 {
     start(rooms);
-    for (const char* needed : {"Tests", "Assets", "Source/Student/Project_1/Trees"}) {
-        std::filesystem::create_directories(folder.path / needed);
-    }
-    std::unique_ptr<SerializationSystem>& serialization = context().serialization;
-    serialization = std::make_unique<SerializationSystem>();
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(serialization->initialize_from(folder.path));
-    testing::internal::GetCapturedStdout();
+    // The world's working folders, found at the start in the scratch folder.
+    ASSERT_EQ(world().folders.get_output_path(), folder.path / "Output");
     ASSERT_EQ(request(GOAL_BOUNDING, {0, 0}, {.col = 9, .row = 9}), PathOutcome::Complete);
     EXPECT_TRUE(std::filesystem::exists(goal_bounds_file_path(folder.path / "Output", terrain_walls().hash)));
 
