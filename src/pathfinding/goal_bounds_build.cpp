@@ -44,7 +44,9 @@ public:
         }
     }
 
-    void fill(int32_t source, BoundingBox* boxes)
+    // False when the build was cancelled meanwhile: the flag is read after
+    // every group of equal distance, a few thousand cells at most.
+    bool fill(int32_t source, BoundingBox* boxes, const BuildControl& control)
     {
         reached += 2;
         Box box[8];
@@ -67,10 +69,14 @@ public:
                 relax<false>(at, cell.distance, move);
             }
             filled[slot] = 0;
+            if (control.cancelled()) {
+                return false;
+            }
         }
         for (int m = 0; m < 8; ++m) {
             boxes[m] = box[m].bounding_box(cols);
         }
+        return true;
     }
 
 private:

@@ -14,11 +14,12 @@
 // Fills the boxes of every open cell of `grid`, one independent search per
 // cell, the cells shared among the processor's cores. `Search` is made once
 // per thread from the grid and fills the eight boxes of one source cell:
-// `void fill(int32_t source, BoundingBox* boxes)`. Each source's boxes depend
-// on nothing but the map, so the tables are the same whatever thread fills
-// them. Progress is reported on the calling thread exactly as one thread
-// taking the sources in order would: the percentage of sources done, each
-// time it enters a new tenth. Nothing when the build was cancelled.
+// `bool fill(int32_t source, BoundingBox* boxes, const BuildControl&)`, false
+// when it saw the build cancelled within that source's search. Each source's
+// boxes depend on nothing but the map, so the tables are the same whatever
+// thread fills them. Progress is reported on the calling thread exactly as one
+// thread taking the sources in order would: the percentage of sources done,
+// each time it enters a new tenth. Nothing when the build was cancelled.
 template <class Search>
 std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl& control)
 {
@@ -67,7 +68,10 @@ std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl
             }
             const size_t end = std::min(open, begin + sources_per_claim);
             for (size_t i = begin; i < end; ++i) {
-                search.fill(sources[i], &bounds.boxes[size_t(sources[i]) * 8]);
+                if (!search.fill(sources[i], &bounds.boxes[size_t(sources[i]) * 8], control)) {
+                    stopped = true;
+                    return;
+                }
             }
             const size_t finished = done += end - begin;
             if (calling_thread) {
