@@ -10,8 +10,9 @@ packages=(
   libsdl2-dev libx11-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev libtinyobjloader-dev
-  # librtmidi-dev pulls JACK1's headers unless JACK2's are named with it.
-  librtmidi-dev libjack-jackd2-dev jackd2 fluidsynth fluid-soundfont-gm
+  # librtmidi-dev pulls JACK1's headers unless JACK2's are named with it; the
+  # MIDI output probes ALSA and JACK through their own interfaces.
+  librtmidi-dev libjack-jackd2-dev libasound2-dev jackd2 fluidsynth fluid-soundfont-gm
   xvfb xauth xdotool x11-apps libgl1-mesa-dri openbox
   python3
   # tools/path_tests/plot_search_times.py draws the benchmark maps' search times.
