@@ -233,11 +233,30 @@ SharedCounter shared_clock;
 std::atomic<bool> gate_open{false};
 constexpr uint64_t build_nanoseconds = 5'000'000'000;
 
-// A* whose table build moves the clock by five seconds and then waits for the
-// gate to open, or for its cancellation.
-class GatedAStar final : public SearchMethod {
+// A* behind a table build of the test's making: the searches are A*'s, the
+// build is what each test needs it to be.
+class AStarWithTestTable : public SearchMethod {
 public:
     bool slow_to_prepare(const WallGrid& grid) const override { return grid.hash != prepared_hash; }
+    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
+    {
+        return search.begin(grid, request, painter);
+    }
+    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
+    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
+    void abandon() override { search.abandon(); }
+    uint64_t work_count() const override { return search.work_count(); }
+
+    uint64_t prepared_hash = 0;
+
+private:
+    AStarMethod search;
+};
+
+// A* whose table build moves the clock by five seconds and then waits for the
+// gate to open, or for its cancellation.
+class GatedAStar final : public AStarWithTestTable {
+public:
     bool prepare(const WallGrid& grid, const BuildControl& control) override
     {
         if (grid.hash == prepared_hash) {
@@ -253,18 +272,6 @@ public:
         prepared_hash = grid.hash;
         return true;
     }
-    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
-    {
-        return search.begin(grid, request, painter);
-    }
-    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
-    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
-    void abandon() override { search.abandon(); }
-    uint64_t work_count() const override { return search.work_count(); }
-
-private:
-    AStarMethod search;
-    uint64_t prepared_hash = 0;
 };
 
 class BuildTimeTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<bool> {
@@ -321,9 +328,8 @@ INSTANTIATE_TEST_SUITE_P(BackgroundOrNot, BuildTimeTest, ::testing::Bool());
 
 // A* whose table build stays busy until the gate opens, looking at its cancel
 // flag only then: a cancel meanwhile finds the worker running.
-class LateAStar final : public SearchMethod {
+class LateAStar final : public AStarWithTestTable {
 public:
-    bool slow_to_prepare(const WallGrid& grid) const override { return grid.hash != prepared_hash; }
     bool prepare(const WallGrid& grid, const BuildControl& control) override
     {
         if (grid.hash == prepared_hash) {
@@ -338,19 +344,6 @@ public:
         prepared_hash = grid.hash;
         return true;
     }
-    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
-    {
-        return search.begin(grid, request, painter);
-    }
-    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
-    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
-    void abandon() override { search.abandon(); }
-    uint64_t work_count() const override { return search.work_count(); }
-
-    uint64_t prepared_hash = 0;
-
-private:
-    AStarMethod search;
 };
 
 enum class JoinedBy { A_LATER_CALL, THE_PATHERS_END };
@@ -400,21 +393,10 @@ TEST_P(CancelledBuildTest, CancelReturnsWhileTheWorkerIsBusyAndTheWorkerIsJoined
 INSTANTIATE_TEST_SUITE_P(Ways, CancelledBuildTest, ::testing::Values(JoinedBy::A_LATER_CALL, JoinedBy::THE_PATHERS_END));
 
 // A method whose table build throws.
-class ThrowingAStar final : public SearchMethod {
+class ThrowingAStar final : public AStarWithTestTable {
 public:
     bool slow_to_prepare(const WallGrid&) const override { return true; }
     bool prepare(const WallGrid&, const BuildControl&) override { throw std::runtime_error("the tables would not fit"); }
-    bool begin(const WallGrid& grid, const SearchRequest& request, SearchPainter& painter) override
-    {
-        return search.begin(grid, request, painter);
-    }
-    PathOutcome run(const WallGrid& grid, SearchPainter& painter) override { return search.run(grid, painter); }
-    void build_path(std::vector<GridPos>& path) const override { search.build_path(path); }
-    void abandon() override { search.abandon(); }
-    uint64_t work_count() const override { return search.work_count(); }
-
-private:
-    AStarMethod search;
 };
 
 class ThrowingBuildTest : public BackgroundBuildWorld, public ::testing::WithParamInterface<bool> {
