@@ -263,15 +263,21 @@ TEST(JpsPlusTest, JumpDistancesCountToJumpPointsOrWalls)
     }
 }
 
-TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDamaged)
+// A corridor with a side room: from (0, 0) every goal lies east, and the
+// room below (1, 2) is reached first through the east move too.
+WallGrid corridor_with_side_room()
 {
-    // A corridor with a side room: from (0, 0) every goal lies east, and the
-    // room below (1, 2) is reached first through the east move too.
     WallGrid grid;
     grid.rows = 2;
     grid.cols = 4;
     grid.walls = {0, 0, 0, 0, 1, 1, 0, 1};
     grid.rehash();
+    return grid;
+}
+
+TEST(GoalBoundsTest, BoxesHoldTheGoalsOfEachFirstMoveAndTheCacheIsNeverTrustedDamaged)
+{
+    const WallGrid grid = corridor_with_side_room();
     const GoalBounds built = build_goal_bounds(grid).value();
     const BoundingBox east = built.box({0, 0}, 1);
     EXPECT_EQ(east, (BoundingBox{.min_row = 0, .max_row = 1, .min_col = 1, .max_col = 3}));
@@ -418,11 +424,7 @@ TEST(GoalBoundsTest, AFileOfTheOtherMethodIsIgnoredAndRebuilt)
 
 TEST(GoalBoundsTest, TheCacheIsWrittenNeitherThroughALinkNorIntoAnExistingFile)
 {
-    WallGrid grid;
-    grid.rows = 2;
-    grid.cols = 4;
-    grid.walls = {0, 0, 0, 0, 1, 1, 0, 1};
-    grid.rehash();
+    const WallGrid grid = corridor_with_side_room();
     enum class Left { LINK_TO_A_FILE, LINK_TO_NOTHING, A_FILE };
     for (const Left left : {Left::LINK_TO_A_FILE, Left::LINK_TO_NOTHING, Left::A_FILE}) {
         SCOPED_TRACE(int(left));
