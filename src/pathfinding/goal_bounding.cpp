@@ -15,7 +15,8 @@ struct BoxFilter {
 
 GoalBounding::GoalBounding(std::function<std::filesystem::path()> cache_folder)
     : store({"Goal Bounding", goal_bounds_file_path,
-             [](const WallGrid& grid, const BuildControl& control) { return build_goal_bounds(grid, control); }},
+             [](const WallGrid& grid, const BuildControl& control) { return build_goal_bounds(grid, control); },
+             goal_bounds_file_version},
             std::move(cache_folder))
 {
 }

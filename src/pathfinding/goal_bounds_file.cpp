@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::array<char, 4> magic{'T', 'G', 'B', 'T'};
-constexpr uint32_t version = 1;
 
 struct Header {
     std::array<char, 4> magic;
@@ -69,7 +68,7 @@ std::filesystem::path goal_bounds_file_path(const std::filesystem::path& folder,
 }
 
 bool read_goal_bounds_file(const std::filesystem::path& path, const WallGrid& grid, GoalBounds& bounds,
-                           std::string& problem)
+                           std::string& problem, uint32_t version)
 {
     problem.clear();
     OpenProblem open_problem;
@@ -127,7 +126,7 @@ bool read_goal_bounds_file(const std::filesystem::path& path, const WallGrid& gr
     return true;
 }
 
-bool write_goal_bounds_file(const std::filesystem::path& path, const GoalBounds& bounds)
+bool write_goal_bounds_file(const std::filesystem::path& path, const GoalBounds& bounds, uint32_t version)
 {
     const Header header{magic, version, bounds.rows, bounds.cols, bounds.map_hash,
                         payload_checksum(bounds.walls, bounds.boxes)};

@@ -77,7 +77,7 @@ bool GoalBoundsStore::prepare(const WallGrid& grid, const BuildControl& control)
     const std::filesystem::path folder = cache_folder ? cache_folder() : std::filesystem::path();
     const std::filesystem::path file = folder.empty() ? std::filesystem::path() : kind.file_path(folder, grid.hash);
     std::string problem;
-    if (!file.empty() && read_goal_bounds_file(file, grid, *tables, problem)) {
+    if (!file.empty() && read_goal_bounds_file(file, grid, *tables, problem, kind.file_version)) {
         ++loaded;
     } else {
         const std::string label(kind.label);
@@ -105,7 +105,7 @@ bool GoalBoundsStore::prepare(const WallGrid& grid, const BuildControl& control)
         }
         *tables = std::move(*made);
         ++built;
-        if (!file.empty() && !write_goal_bounds_file(file, *tables)) {
+        if (!file.empty() && !write_goal_bounds_file(file, *tables, kind.file_version)) {
             log_line("Error writing file " + file.string());
         }
     }

@@ -28,6 +28,7 @@ public:
         std::string_view label; // "Goal Bounding": in the log lines and the refusal
         std::function<std::filesystem::path(const std::filesystem::path& folder, uint64_t map_hash)> file_path;
         std::function<std::optional<GoalBounds>(const WallGrid&, const BuildControl&)> build;
+        uint32_t file_version; // see goal_bounds_file.h
     };
 
     // `cache_folder` says where the tables are cached; it may be empty or

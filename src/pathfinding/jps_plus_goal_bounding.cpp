@@ -3,6 +3,14 @@
 #include <cstdio>
 
 #include "pathfinding/all_paths_goal_bounds.h"
+#include "pathfinding/goal_bounds_file.h"
+
+namespace {
+
+// 2: boxes at the straight jump points only (version 1 had them at every cell).
+constexpr uint32_t jump_point_file_version = goal_bounds_file_version + 1;
+
+} // namespace
 
 std::filesystem::path jps_goal_bounds_file_path(const std::filesystem::path& folder, uint64_t map_hash)
 {
@@ -13,7 +21,8 @@ std::filesystem::path jps_goal_bounds_file_path(const std::filesystem::path& fol
 
 JpsPlusGoalBounding::JpsPlusGoalBounding(std::function<std::filesystem::path()> cache_folder)
     : store({"JPS+ Goal Bounding", jps_goal_bounds_file_path,
-             [](const WallGrid& grid, const BuildControl& control) { return build_all_paths_goal_bounds(grid, control); }},
+             [](const WallGrid& grid, const BuildControl& control) { return build_jump_point_goal_bounds(grid, control); },
+             jump_point_file_version},
             std::move(cache_folder))
 {
 }
