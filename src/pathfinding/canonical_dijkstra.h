@@ -36,9 +36,11 @@
 //
 // `Paths` keeps what the caller wants of the shortest paths, in one byte per
 // cell (`moves`, of the cell indices below):
+//   struct Node                   per cell, with `uint64_t key = 0` (the
+//                                 distance) first and what else settle keeps
 //   Paths(size_t cells)
 //   void start(int32_t source)    before each search: every cell unreached
-//   void settle(int32_t cell, uint32_t from, const int32_t* offset, int32_t source)
+//   void settle(Node* nodes, int32_t cell, uint32_t from, const int32_t* offset, int32_t source)
 //     `from` has bit m set when the neighbour at `cell - offset[m]` lies on a
 //     shortest path to `cell` and moves into it with move m;
 //   const uint8_t* moves() const and static constexpr bool one_move: the
@@ -54,7 +56,7 @@ public:
 
     explicit CanonicalDijkstra(const WallGrid& grid)
         : rows(grid.rows), cols(grid.cols), stride(grid.cols + 2),
-          cells(size_t(grid.rows + 2) * size_t(grid.cols + 2)), legal(cells, 0), around(cells, 0), key(cells, 0),
+          cells(size_t(grid.rows + 2) * size_t(grid.cols + 2)), legal(cells, 0), around(cells, 0), node(cells, Node{}),
           pushed(cells, 0), paths(cells)
     {
         for (int m = 0; m < 8; ++m) {
@@ -113,13 +115,13 @@ private:
     bool search(int32_t from, const std::atomic<bool>* cancel)
     {
         if (++generation == generations) {
-            std::fill(key.begin(), key.end(), 0); // generation 0 marks nothing
+            std::fill(node.begin(), node.end(), Node{}); // generation 0 marks nothing
             generation = 1;
         }
         // The loop works on local copies: stores through byte pointers could
         // otherwise alias the members and force reloads after every store.
         const uint64_t this_search = uint64_t(generation) << 48;
-        uint64_t* const keys = key.data();
+        Node* const nodes = node.data();
         uint8_t* const arrivals = pushed.data();
         const uint8_t* const legal_moves = legal.data();
         const uint8_t* const open_around = around.data();
@@ -139,9 +141,9 @@ private:
                 moves &= moves - 1;
                 const int32_t next = at + step[m];
                 const uint64_t reached = here + step_key[m >> 2];
-                const uint64_t listed = keys[next];
+                const uint64_t listed = nodes[next].key;
                 if ((listed ^ this_search) >> 48 != 0) {
-                    keys[next] = reached;
+                    nodes[next].key = reached;
                     arrivals[next] = uint8_t(1u << m);
                     const size_t slot = (m < 4 ? group + 1 : group_of(reached)) % 3;
                     bucket[slot][count[slot]++] = next;
@@ -150,7 +152,7 @@ private:
                 } else if (listed == reached) {
                     arrivals[next] |= uint8_t(1u << m);
                 } else if (length_of(reached) < length_of(listed)) {
-                    keys[next] = reached;
+                    nodes[next].key = reached;
                     arrivals[next] = uint8_t(1u << m);
                     if (group_of(reached) != group_of(listed)) {
                         const size_t slot = group_of(reached) % 3;
@@ -160,7 +162,7 @@ private:
             }
         };
 
-        keys[from] = this_search;
+        nodes[from] = Node{this_search};
         arrivals[from] = 0;
         paths.start(from);
         generate(from, this_search, 0, legal_moves[from]);
@@ -184,17 +186,17 @@ private:
                         return false;
                     }
                 }
-                const uint64_t here = keys[at];
+                const uint64_t here = nodes[at].key;
                 const uint64_t diagonal_less = here - step_key[1];
                 const uint32_t out = legal_moves[at];
                 uint32_t before = arrived;
-                before |= uint32_t(keys[at - step[4]] == diagonal_less) << 4;
-                before |= uint32_t(keys[at - step[5]] == diagonal_less) << 5;
-                before |= uint32_t(keys[at - step[6]] == diagonal_less) << 6;
-                before |= uint32_t(keys[at - step[7]] == diagonal_less) << 7;
+                before |= uint32_t(nodes[at - step[4]].key == diagonal_less) << 4;
+                before |= uint32_t(nodes[at - step[5]].key == diagonal_less) << 5;
+                before |= uint32_t(nodes[at - step[6]].key == diagonal_less) << 6;
+                before |= uint32_t(nodes[at - step[7]].key == diagonal_less) << 7;
                 // Moves between two cells are legal both ways or neither: m into `at` is the reverse of m ^ 2 out of it.
                 before &= ((out & 0xC0) >> 2) | ((out & 0x30) << 2) | arrived;
-                paths.settle(at, before, step, from);
+                paths.settle(nodes, at, before, step, from);
 
                 uint32_t next = 0;
                 const uint32_t walls_around = open_around[at];
@@ -307,7 +309,8 @@ private:
     std::vector<uint8_t> legal;  // the legal moves out of each cell
     std::vector<uint8_t> around; // which neighbours are open
     std::array<std::array<uint8_t, 256>, 8> successor_table{};
-    std::vector<uint64_t> key;
+    using Node = typename Paths::Node;
+    std::vector<Node> node;
     std::vector<uint8_t> pushed; // the moves that generated the cell at its distance, none once settled
     std::vector<int32_t> buckets[3];
     uint32_t generation = 0;

@@ -23,28 +23,28 @@ class FirstPaths {
 public:
     static constexpr bool one_move = true;
     static constexpr uint8_t unreached = 0xFF;
+    struct Node {
+        uint64_t key = 0;
+        double distance = 0.0;
+    };
 
-    explicit FirstPaths(size_t cells) : distance(cells, 0.0), first_move(cells, unreached) {}
+    explicit FirstPaths(size_t cells) : first_move(cells, unreached) {}
 
-    void start(int32_t source)
-    {
-        std::fill(first_move.begin(), first_move.end(), unreached);
-        distance[size_t(source)] = 0.0;
-    }
+    void start(int32_t) { std::fill(first_move.begin(), first_move.end(), unreached); }
     const uint8_t* moves() const { return first_move.data(); }
 
-    void settle(int32_t at, uint32_t from, const int32_t* offset, int32_t source)
+    void settle(Node* nodes, int32_t at, uint32_t from, const int32_t* offset, int32_t source)
     {
         static const double step_cost[2] = {1.0, std::sqrt(2.0)}; // side, diagonal
         int m = std::countr_zero(from);
         int32_t parent = at - offset[m];
-        double parent_distance = distance[size_t(parent)];
+        double parent_distance = nodes[parent].distance;
         double best = parent_distance + step_cost[m >> 2];
         int via = m;
         for (from &= from - 1; from != 0; from &= from - 1) {
             m = std::countr_zero(from);
             const int32_t other = at - offset[m];
-            const double other_distance = distance[size_t(other)];
+            const double other_distance = nodes[other].distance;
             const double d = other_distance + step_cost[m >> 2];
             if (d < best || (d == best && (other_distance < parent_distance ||
                                            (other_distance == parent_distance && other < parent)))) {
@@ -54,13 +54,12 @@ public:
                 via = m;
             }
         }
-        distance[size_t(at)] = best;
+        nodes[at].distance = best;
         const int move = parent == source ? via : first_move[size_t(parent)];
         first_move[size_t(at)] = uint8_t(move);
     }
 
 private:
-    std::vector<double> distance;
     std::vector<uint8_t> first_move;
 };
 
@@ -72,13 +71,16 @@ using FirstPathSearch = CanonicalDijkstra<FirstPaths>;
 class AllPaths {
 public:
     static constexpr bool one_move = false;
+    struct Node {
+        uint64_t key = 0;
+    };
 
     explicit AllPaths(size_t cells) : first_moves(cells, 0) {}
 
     void start(int32_t) { std::fill(first_moves.begin(), first_moves.end(), 0); }
     const uint8_t* moves() const { return first_moves.data(); }
 
-    void settle(int32_t at, uint32_t from, const int32_t* offset, int32_t source)
+    void settle(Node*, int32_t at, uint32_t from, const int32_t* offset, int32_t source)
     {
         uint32_t moves = 0;
         for (; from != 0; from &= from - 1) {
