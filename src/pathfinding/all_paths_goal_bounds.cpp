@@ -1,33 +1,26 @@
 #include "pathfinding/all_paths_goal_bounds.h"
 
 #include "pathfinding/goal_bounds_search.h"
+#include "pathfinding/jps_plus.h"
 #include "pathfinding/source_sweep.h"
 
-std::vector<int32_t> straight_jump_points(const WallGrid& grid)
+std::vector<int32_t> jump_points(const WallGrid& grid)
 {
+    JpsPlus jps;
+    jps.prepare(grid, {});
     std::vector<int32_t> points;
-    for (int32_t row = 0; row < grid.rows; ++row) {
-        for (int32_t col = 0; col < grid.cols; ++col) {
-            if (!grid.open(row, col)) {
-                continue;
-            }
-            bool jump_point = false;
-            for (int m = 0; m < 4 && !jump_point; ++m) {
-                // Entering (row, col) with move m from the cell before: a side
-                // cell open here but blocked beside the cell before.
-                const int32_t dr = move_row[m], dc = move_col[m];
-                const int32_t pr = row - dr, pc = col - dc;
-                if (!grid.open(pr, pc)) {
-                    continue;
-                }
-                for (const int32_t s : {1, -1}) {
-                    const int32_t qr = dc * s, qc = dr * s;
-                    jump_point = jump_point || (grid.open(row + qr, col + qc) && !grid.open(pr + qr, pc + qc));
-                }
-            }
-            if (jump_point) {
-                points.push_back(grid.index_of({.col = col, .row = row}));
-            }
+    for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
+        const GridPos at = grid.cell_of(index);
+        if (!grid.open(at)) {
+            continue;
+        }
+        bool jump_point = false;
+        for (int m = 0; m < 4 && !jump_point; ++m) {
+            const GridPos before{.col = at.col - move_col[m], .row = at.row - move_row[m]};
+            jump_point = jps.jump_distance(at, m) > 0 || (grid.open(before) && jps.jump_distance(before, m) == 1);
+        }
+        if (jump_point) {
+            points.push_back(index);
         }
     }
     return points;
@@ -55,7 +48,7 @@ std::optional<GoalBounds> build_jump_point_goal_bounds(const WallGrid& grid, con
             }
         }
     }
-    const std::vector<int32_t> sources = straight_jump_points(grid);
+    const std::vector<int32_t> sources = jump_points(grid);
     const bool made = sweep<AllPathsSearch>(grid, sources.size(), control, [&](AllPathsSearch& search, size_t i) {
         return search.fill(grid, sources[i], &bounds.boxes[size_t(sources[i]) * 8], control.cancel);
     });

@@ -7,7 +7,7 @@
 
 namespace {
 
-// 2: boxes at the straight jump points only (version 1 had them at every cell).
+// 2: boxes at the jump points only (version 1 had them at every cell).
 constexpr uint32_t jump_point_file_version = goal_bounds_file_version + 1;
 
 } // namespace

@@ -8,9 +8,9 @@
 #include "pathfinding/jps_plus.h"
 #include "pathfinding/search_method.h"
 
-// JPS+ that follows from each straight jump point only the moves whose box
-// holds the goal, and lists such a jump point only when one of the moves it
-// would follow from there does, with boxes of all shortest paths
+// JPS+ that follows from each jump point only the moves whose box holds the
+// goal, and lists a straight jump point only when one of the moves it would
+// follow from there does, with boxes of all shortest paths
 // (all_paths_goal_bounds.h): a shortest path JPS+ would find survives. Tables as for Goal Bounding: from
 // memory, the disk cache ("JPSPlusGoalBounding_<map hash>.bin") or built.
 class JpsPlusGoalBounding final : public SearchMethod {

@@ -92,8 +92,9 @@ template <class Search, class Reference>
     return ::testing::AssertionSuccess();
 }
 
-// The cells a straight jump of JPS+ ends at, from its own jump distances: a
-// run of one step ends at the next cell.
+// The cells where a jump of JPS+ may end, from its own jump distances: a
+// straight run of one step ends at the next cell; a diagonal run ends where
+// a straight run on is positive.
 std::vector<int32_t> jump_ends(const WallGrid& grid)
 {
     JpsPlus jps;
@@ -102,9 +103,20 @@ std::vector<int32_t> jump_ends(const WallGrid& grid)
     for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
         const GridPos at = grid.cell_of(index);
         bool end = false;
-        for (int m = 0; m < 4 && grid.open(at); ++m) {
+        for (int m = 0; m < 8 && grid.open(at); ++m) {
             const GridPos before{.col = at.col - move_col[m], .row = at.row - move_row[m]};
-            end = end || (grid.open(before) && jps.jump_distance(before, m) == 1);
+            if (!grid.open(before) || !move_allowed(grid, before.row, before.col, m)) {
+                continue;
+            }
+            if (m < 4) {
+                end = end || jps.jump_distance(before, m) == 1;
+            } else {
+                for (const int side : {0, 1, 2, 3}) {
+                    const bool component = (move_row[side] != 0 && move_row[side] == move_row[m]) ||
+                                           (move_col[side] != 0 && move_col[side] == move_col[m]);
+                    end = end || (component && jps.jump_distance(at, side) > 0);
+                }
+            }
         }
         if (end) {
             ends.push_back(index);
@@ -113,12 +125,12 @@ std::vector<int32_t> jump_ends(const WallGrid& grid)
     return ends;
 }
 
-// JPS+ Goal Bounding's tables: the boxes of all shortest paths at the
-// straight jump points, the whole map for every legal move elsewhere.
+// JPS+ Goal Bounding's tables: the boxes of all shortest paths at the jump
+// points, the whole map for every legal move elsewhere.
 std::vector<BoundingBox> expected_jump_point_boxes(const WallGrid& grid)
 {
     const GoalBounds all = bucket_all_paths_goal_bounds(grid);
-    const std::vector<int32_t> ends = jump_ends(grid);
+    const std::vector<int32_t> ends = jump_points(grid);
     std::vector<BoundingBox> boxes(grid.cell_count() * 8);
     for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
         const GridPos at = grid.cell_of(index);
@@ -138,7 +150,7 @@ std::vector<BoundingBox> expected_jump_point_boxes(const WallGrid& grid)
     return boxes;
 }
 
-TEST(CanonicalTablesTest, StraightJumpPointsAreWhereJpsPlusJumpsEnd)
+TEST(CanonicalTablesTest, JumpPointsAreWhereJpsPlusJumpsEnd)
 {
     uint32_t seed = 40;
     for (const double density : {0.0, 0.1, 0.3, 0.5}) {
@@ -146,12 +158,15 @@ TEST(CanonicalTablesTest, StraightJumpPointsAreWhereJpsPlusJumpsEnd)
         WallGrid grid;
         grid.copy_from(BitGrid::random(30, 30, density, rng));
         SCOPED_TRACE(density);
-        EXPECT_EQ(straight_jump_points(grid), jump_ends(grid));
+        // The build may search from more cells than jumps end at, never from fewer.
+        const std::vector<int32_t> points = jump_points(grid), ends = jump_ends(grid);
+        EXPECT_TRUE(std::includes(points.begin(), points.end(), ends.begin(), ends.end()));
     }
     WallGrid rooms;
     rooms.copy_from(room_map(64, 8, 2));
-    EXPECT_EQ(straight_jump_points(rooms), jump_ends(rooms));
-    EXPECT_FALSE(jump_ends(rooms).empty());
+    const std::vector<int32_t> points = jump_points(rooms), ends = jump_ends(rooms);
+    EXPECT_TRUE(std::includes(points.begin(), points.end(), ends.begin(), ends.end()));
+    EXPECT_LT(points.size(), size_t(rooms.open_count())) << "not every cell";
 }
 
 TEST(CanonicalTablesTest, BothBuildsEqualTheBucketSearchesOnRandomAndRoomMaps)
