@@ -233,7 +233,7 @@ TEST(CanonicalTablesTest, ASearchLooksAtTheCancelFlagWhileItRuns)
 {
     // One source of a map larger than the cells between two looks.
     WallGrid grid;
-    grid.copy_from(room_map(96, 12, 4));
+    grid.copy_from(room_map(128, 16, 4));
     const int32_t source = grid.index_of({.col = 1, .row = 1});
     ASSERT_TRUE(grid.open(grid.cell_of(source)));
     ASSERT_GT(grid.open_count(), int32_t(2 * FirstPathSearch::cells_between_looks));
