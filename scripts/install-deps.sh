@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # bench/boost_astar_bench.cpp compares the pather's A* with Boost.Graph's.
+  libboost-graph-dev
   rapidjson-dev libglm-dev
   libsdl2-dev libx11-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core

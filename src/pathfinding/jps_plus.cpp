@@ -25,6 +25,23 @@ int32_t sign(int32_t v)
     return (v > 0) - (v < 0);
 }
 
+// The moves worth following from `at` entered with the straight move
+// `arrival`: straight on, and towards each side cell open there but blocked
+// beside the cell before (a forced neighbour), both side and diagonal.
+uint32_t straight_on(const WallGrid& grid, GridPos at, int arrival)
+{
+    const int32_t dr = move_row[arrival], dc = move_col[arrival];
+    uint32_t moves = 1u << arrival;
+    for (const int32_t s : {1, -1}) {
+        const int32_t qr = dc * s, qc = dr * s;
+        if (grid.open(at.row + qr, at.col + qc) && !grid.open(at.row - dr + qr, at.col - dc + qc)) {
+            moves |= 1u << move_of(qr, qc);
+            moves |= 1u << move_of(dr + qr, dc + qc);
+        }
+    }
+    return moves;
+}
+
 // std heaps keep the largest on top: the largest here is the smallest key.
 struct LaterKey {
     template <class Entry>
@@ -168,20 +185,12 @@ void JpsPlus::expand(int32_t index, SearchPainter& painter)
 
     // The moves worth following: every one from the start; straight on, and
     // towards a forced neighbour, after a straight move; straight on and both
-    // sides of it after a diagonal.
+    // sides of it after a diagonal move.
     uint32_t moves = 0;
     if (arrival < 0) {
         moves = 0xFF;
     } else if (arrival < 4) {
-        const int32_t dr = move_row[arrival], dc = move_col[arrival];
-        moves = 1u << arrival;
-        for (const int32_t s : {1, -1}) {
-            const int32_t qr = dc * s, qc = dr * s;
-            if (grid.open(at.row + qr, at.col + qc) && !grid.open(at.row - dr + qr, at.col - dc + qc)) {
-                moves |= 1u << move_of(qr, qc);
-                moves |= 1u << move_of(dr + qr, dc + qc);
-            }
-        }
+        moves = straight_on(grid, at, arrival);
     } else {
         const int32_t dr = move_row[arrival], dc = move_col[arrival];
         moves = 1u << arrival | 1u << move_of(dr, 0) | 1u << move_of(0, dc);
@@ -219,6 +228,14 @@ void JpsPlus::expand(int32_t index, SearchPainter& painter)
         }
         if (steps > 0) {
             const int32_t to = (at.row + dr * steps) * grid.cols + (at.col + dc * steps);
+            // A straight jump point whose boxes leave none of the moves it
+            // would follow towards the goal is not worth listing.
+            if (bounds && m < 4 && to != goal_index) {
+                const GridPos there{.col = at.col + dc * steps, .row = at.row + dr * steps};
+                if ((bounds->allowed_moves(there, goal_cell) & straight_on(grid, there, m)) == 0) {
+                    continue;
+                }
+            }
             relax(index, to, int8_t(m), m < 4 ? float(steps) : float(steps) * diagonal_cost, painter);
         }
     }

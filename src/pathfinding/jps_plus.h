@@ -44,7 +44,9 @@ public:
     // A jump distance per cell and move.
     uint64_t table_bytes(const WallGrid& map) const override { return map.cell_count() * 8 * sizeof(int32_t); }
     // From each jump point, follows only the moves whose box in `bounds` holds
-    // the goal; null follows every move. The tables must be those of the map searched.
+    // the goal, and lists a straight jump point only if it will follow one of
+    // its own from there; null follows every move. The tables must be those of
+    // the map searched.
     void prune_with(const GoalBounds* tables) { bounds = tables; }
     // How often the jump distances have been computed.
     uint64_t preprocess_count() const { return preprocessed; }

@@ -4,6 +4,13 @@
 
 #include "pathfinding/all_paths_goal_bounds.h"
 
+namespace {
+
+// 2: boxes at the jump points only (version 1 had them at every cell).
+constexpr uint32_t jump_point_boxes_version = 2;
+
+} // namespace
+
 std::filesystem::path jps_goal_bounds_file_path(const std::filesystem::path& folder, uint64_t map_hash)
 {
     char name[64];
@@ -13,7 +20,8 @@ std::filesystem::path jps_goal_bounds_file_path(const std::filesystem::path& fol
 
 JpsPlusGoalBounding::JpsPlusGoalBounding(std::function<std::filesystem::path()> cache_folder)
     : store({"JPS+ Goal Bounding", jps_goal_bounds_file_path,
-             [](const WallGrid& grid, const BuildControl& control) { return build_all_paths_goal_bounds(grid, control); }},
+             [](const WallGrid& grid, const BuildControl& control) { return build_jump_point_goal_bounds(grid, control); },
+             jump_point_boxes_version},
             std::move(cache_folder))
 {
 }

@@ -9,8 +9,9 @@
 #include "pathfinding/search_method.h"
 
 // JPS+ that follows from each jump point only the moves whose box holds the
-// goal, with boxes of all shortest paths (all_paths_goal_bounds.h): a
-// shortest path JPS+ would find survives. Tables as for Goal Bounding: from
+// goal, and lists a straight jump point only when one of the moves it would
+// follow from there does, with boxes of all shortest paths
+// (all_paths_goal_bounds.h): a shortest path JPS+ would find survives. Tables as for Goal Bounding: from
 // memory, the disk cache ("JPSPlusGoalBounding_<map hash>.bin") or built.
 class JpsPlusGoalBounding final : public SearchMethod {
 public:

@@ -11,37 +11,22 @@
 #include "pathfinding/search_method.h"
 #include "pathfinding/wall_grid.h"
 
-// Fills the boxes of every open cell of `grid`, one independent search per
-// cell, the cells shared among the processor's cores. `Search` is made once
-// per thread from the grid and fills the eight boxes of one source cell:
-// `bool fill(int32_t source, BoundingBox* boxes, const BuildControl&)`, false
-// when it saw the build cancelled within that source's search. Each source's
-// boxes depend on nothing but the map, so the tables are the same whatever
-// thread fills them. Progress is reported on the calling thread exactly as one
-// thread taking the sources in order would: the percentage of sources done,
-// each time it enters a new tenth. Nothing when the build was cancelled.
-template <class Search>
-std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl& control)
+// Runs `fill(search, i)` for every i below `count`, the work shared among
+// the processor's cores. `Search` is made once per thread from the grid;
+// `fill` returns false when it stopped for the cancel flag, which it looks at
+// often. Each source's result depends on nothing but the map, so results are
+// the same whatever thread makes them. Progress is reported on the calling
+// thread exactly as one thread taking the sources in order would: the
+// percentage of sources done, each time it enters a new tenth. False when the
+// sweep was cancelled.
+template <class Search, class Fill>
+bool sweep(const WallGrid& grid, size_t count, const BuildControl& control, Fill fill)
 {
-    GoalBounds bounds;
-    bounds.rows = grid.rows;
-    bounds.cols = grid.cols;
-    bounds.map_hash = grid.hash;
-    bounds.walls = grid.walls;
-    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
-
-    std::vector<int32_t> sources;
-    for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
-        if (grid.walls[size_t(index)] == 0) {
-            sources.push_back(index);
-        }
-    }
-    const size_t open = sources.size();
     size_t counted = 0;
     int reported = 0;
     auto report = [&](size_t finished) {
         for (; counted < finished; ++counted) {
-            const int percent = int(int64_t(counted + 1) * 100 / int64_t(open));
+            const int percent = int(int64_t(counted + 1) * 100 / int64_t(count));
             if (control.progress && percent / 10 > reported / 10) {
                 reported = percent;
                 control.progress(percent);
@@ -62,13 +47,13 @@ std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl
             if (control.cancelled()) {
                 stopped = true;
             }
-            const size_t begin = stopped ? open : next.fetch_add(sources_per_claim);
-            if (begin >= open) {
+            const size_t begin = stopped ? count : next.fetch_add(sources_per_claim);
+            if (begin >= count) {
                 return;
             }
-            const size_t end = std::min(open, begin + sources_per_claim);
+            const size_t end = std::min(count, begin + sources_per_claim);
             for (size_t i = begin; i < end; ++i) {
-                if (!search.fill(sources[i], &bounds.boxes[size_t(sources[i]) * 8], control)) {
+                if (!fill(search, i)) {
                     stopped = true;
                     return;
                 }
@@ -82,7 +67,7 @@ std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl
 
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
     std::vector<std::jthread> helpers;
-    for (size_t t = 1; t < threads && open > sources_per_claim; ++t) {
+    for (size_t t = 1; t < threads && count > sources_per_claim; ++t) {
         try {
             helpers.emplace_back(work, false);
         } catch (const std::system_error&) {
@@ -92,8 +77,40 @@ std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl
     work(true);
     helpers.clear(); // joins
     if (stopped) {
+        return false;
+    }
+    report(count);
+    if (count == 0 && control.progress) {
+        control.progress(100);
+    }
+    return true;
+}
+
+// Fills the boxes of every open cell of `grid`, one independent search per
+// cell (see sweep): `Search` fills the eight boxes of one source cell with
+// `bool fill(const WallGrid&, int32_t source, BoundingBox* boxes, const std::atomic<bool>* cancel)`.
+// Nothing when the build was cancelled.
+template <class Search>
+std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl& control)
+{
+    GoalBounds bounds;
+    bounds.rows = grid.rows;
+    bounds.cols = grid.cols;
+    bounds.map_hash = grid.hash;
+    bounds.walls = grid.walls;
+    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
+
+    std::vector<int32_t> sources;
+    for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {
+        if (grid.walls[size_t(index)] == 0) {
+            sources.push_back(index);
+        }
+    }
+    const bool made = sweep<Search>(grid, sources.size(), control, [&](Search& search, size_t i) {
+        return search.fill(grid, sources[i], &bounds.boxes[size_t(sources[i]) * 8], control.cancel);
+    });
+    if (!made) {
         return std::nullopt;
     }
-    report(open);
     return bounds;
 }
