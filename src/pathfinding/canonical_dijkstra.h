@@ -51,7 +51,9 @@
 template <class Paths>
 class CanonicalDijkstra {
 public:
-    // How many cells are settled between two looks at the cancel flag: well under a millisecond of work.
+    // How many cells are settled between two looks at the cancel flag: well
+    // under a millisecond of work. The count runs on across searches, so
+    // that many small searches in a row look as often as one large one.
     static constexpr uint32_t cells_between_looks = 4096;
 
     explicit CanonicalDijkstra(const WallGrid& grid)
@@ -167,7 +169,7 @@ private:
         paths.start(from);
         generate(from, this_search, 0, legal_moves[from]);
 
-        uint32_t until_look = cells_between_looks;
+        uint32_t until_look = cells_until_look;
         for (size_t group = 1; count[0] + count[1] + count[2] > 0; ++group) {
             // Nothing joins this group while it is settled: every step leads at least one group on.
             const size_t slot = group % 3;
@@ -183,6 +185,7 @@ private:
                 if (--until_look == 0) {
                     until_look = cells_between_looks;
                     if (cancel && cancel->load(std::memory_order_relaxed)) {
+                        cells_until_look = until_look;
                         return false;
                     }
                 }
@@ -207,6 +210,7 @@ private:
             }
             count[slot] = 0;
         }
+        cells_until_look = until_look;
         return true;
     }
 
@@ -314,5 +318,6 @@ private:
     std::vector<uint8_t> pushed; // the moves that generated the cell at its distance, none once settled
     std::vector<int32_t> buckets[3];
     uint32_t generation = 0;
+    uint32_t cells_until_look = cells_between_looks; // left over from the searches before
     Paths paths;
 };

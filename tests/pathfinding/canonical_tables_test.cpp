@@ -258,4 +258,35 @@ TEST(CanonicalTablesTest, ASearchLooksAtTheCancelFlagWhileItRuns)
 
 }
 
+TEST(CanonicalTablesTest, SearchesSmallerThanTheCellsBetweenLooksStillLookAtTheCancelFlag)
+{
+    // Each search settles fewer cells than lie between two looks: the count
+    // runs on from one search to the next, so a run of them stops as soon
+    // as one large search would.
+    // An open field: every search settles every cell.
+    WallGrid grid;
+    grid.rows = 30;
+    grid.cols = 40;
+    grid.walls.assign(size_t(grid.rows * grid.cols), 0);
+    grid.rehash();
+    const int32_t source = grid.index_of({.col = 7, .row = 5});
+    const int32_t open = grid.open_count();
+    ASSERT_LT(open, int32_t(FirstPathSearch::cells_between_looks) / 2);
+    const int32_t searches_until_a_look = int32_t(FirstPathSearch::cells_between_looks) / open + 1;
+    std::atomic<bool> cancel{true};
+    BoundingBox boxes[8];
+    FirstPathSearch first(grid);
+    AllPathsSearch all(grid);
+    int32_t first_done = 0, all_done = 0;
+    while (first_done <= searches_until_a_look && first.fill(grid, source, boxes, &cancel)) {
+        ++first_done;
+    }
+    while (all_done <= searches_until_a_look && all.fill(grid, source, boxes, &cancel)) {
+        ++all_done;
+    }
+    EXPECT_LT(first_done, searches_until_a_look);
+    EXPECT_LT(all_done, searches_until_a_look);
+    EXPECT_GE(first_done, 1);
+}
+
 } // namespace
