@@ -68,8 +68,16 @@ TEST(ReplayTreeSaveTest, ASavedTreeFileIsTakenAtTheUpdateTheRecordingTookIt)
     RunRecording recorded = random_use(Project::PROJECT_ONE, 99, 10 * 60, {});
     recorded.content = content;
     std::optional<uint64_t> saved_at;
+    bool recording = true;
     recorded.before_update = [&](uint64_t update, Project& project) {
-        if (!saved_at && update >= 3 * 60 && !static_cast<ProjectOne&>(project).get_tree_reloader().is_looking()) {
+        TreeReloader& reloader = static_cast<ProjectOne&>(project).get_tree_reloader();
+        if (recording) {
+            // Updates here take microseconds: the recording lets each look finish
+            // before the next update, so that its looks end within the run however
+            // busy the machine is. The replay runs free and must follow the plan.
+            reloader.wait_for_look();
+        }
+        if (!saved_at && update >= 3 * 60 && !reloader.is_looking()) {
             saved_at = update;
             std::ofstream(water, std::ios::trunc) << "TREENAME(Water_PrioritizeFlames)\nTREENODE(L_Idle, 0)\n";
         }
@@ -78,6 +86,7 @@ TEST(ReplayTreeSaveTest, ASavedTreeFileIsTakenAtTheUpdateTheRecordingTookIt)
     play(recorded, false);
     const std::optional<uint64_t> recorded_save = saved_at;
     saved_at.reset();
+    recording = false;
     std::ofstream(water, std::ios::trunc) << original;
     RunRecording replayed = recorded;
     play(replayed, true);
