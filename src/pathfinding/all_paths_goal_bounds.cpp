@@ -28,12 +28,7 @@ std::vector<int32_t> jump_points(const WallGrid& grid)
 
 std::optional<GoalBounds> build_jump_point_goal_bounds(const WallGrid& grid, const BuildControl& control)
 {
-    GoalBounds bounds;
-    bounds.rows = grid.rows;
-    bounds.cols = grid.cols;
-    bounds.map_hash = grid.hash;
-    bounds.walls = grid.walls;
-    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
+    GoalBounds bounds = empty_goal_bounds(grid);
     const BoundingBox whole_map{0, int16_t(grid.rows - 1), 0, int16_t(grid.cols - 1)};
     for (int32_t row = 0; row < grid.rows; ++row) {
         for (int32_t col = 0; col < grid.cols; ++col) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pathfinding/wall_grid.h"
 #include "world/grid_pos.h"
 
 // The smallest rectangle of cells holding every goal that a move starts an
@@ -56,3 +57,15 @@ struct GoalBounds {
         return moves;
     }
 };
+
+// Tables made for `grid` with every box still the empty one, to be filled.
+inline GoalBounds empty_goal_bounds(const WallGrid& grid)
+{
+    GoalBounds bounds;
+    bounds.rows = grid.rows;
+    bounds.cols = grid.cols;
+    bounds.map_hash = grid.hash;
+    bounds.walls = grid.walls;
+    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
+    return bounds;
+}

@@ -93,12 +93,7 @@ bool sweep(const WallGrid& grid, size_t count, const BuildControl& control, Fill
 template <class Search>
 std::optional<GoalBounds> sweep_sources(const WallGrid& grid, const BuildControl& control)
 {
-    GoalBounds bounds;
-    bounds.rows = grid.rows;
-    bounds.cols = grid.cols;
-    bounds.map_hash = grid.hash;
-    bounds.walls = grid.walls;
-    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
+    GoalBounds bounds = empty_goal_bounds(grid);
 
     std::vector<int32_t> sources;
     for (int32_t index = 0; index < int32_t(grid.cell_count()); ++index) {

@@ -307,12 +307,7 @@ private:
 template <class Search>
 GoalBounds bucket_tables(const WallGrid& grid)
 {
-    GoalBounds bounds;
-    bounds.rows = grid.rows;
-    bounds.cols = grid.cols;
-    bounds.map_hash = grid.hash;
-    bounds.walls = grid.walls;
-    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
+    GoalBounds bounds = empty_goal_bounds(grid);
     Search search(grid);
     for (int32_t source = 0; source < int32_t(grid.cell_count()); ++source) {
         if (grid.walls[size_t(source)] == 0) {

@@ -75,12 +75,7 @@ struct LiteralFloydWarshall {
 // `every` above 1, only from every so many open cells (a sample for timing).
 inline GoalBounds literal_goal_bounds(const WallGrid& grid, int32_t every = 1)
 {
-    GoalBounds bounds;
-    bounds.rows = grid.rows;
-    bounds.cols = grid.cols;
-    bounds.map_hash = grid.hash;
-    bounds.walls = grid.walls;
-    bounds.boxes.assign(grid.cell_count() * 8, BoundingBox{});
+    GoalBounds bounds = empty_goal_bounds(grid);
     const int32_t cells = int32_t(grid.cell_count());
 
     std::vector<uint8_t> legal(size_t(cells), 0);
