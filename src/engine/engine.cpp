@@ -29,6 +29,11 @@ void Engine::tick()
                 project->update(last_delta_time);
             }
         }, plan.updates, plan.divisor);
+        if (plan.updates == 0 && time_control.is_paused() && project) {
+            // No update dispatches input while paused; what the program itself
+            // takes (the inspector's selection) acts at once.
+            context().input.offer_to_interceptor_while_paused();
+        }
         if (plan.updates == 0 && idle_tick) {
             idle_tick();
         }

@@ -58,12 +58,14 @@ void InputSystem::log_event(bool keyboard, int index, bool press, bool to_interf
     log_line(to_interface ? line + " over the interface" : line);
 }
 
-void InputSystem::route(bool keyboard, int index, bool press)
+void InputSystem::route(bool keyboard, int index, bool press, bool offered)
 {
     const bool to_interface = router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui());
-    log_event(keyboard, index, press, to_interface);
-    if (interceptor && interceptor(keyboard, index, press, to_interface)) {
-        return;
+    if (!offered) {
+        log_event(keyboard, index, press, to_interface);
+        if (interceptor && interceptor(keyboard, index, press, to_interface)) {
+            return;
+        }
     }
     if (to_interface) {
         InputTarget* target = router->captured_target();
@@ -79,14 +81,21 @@ void InputSystem::route(bool keyboard, int index, bool press)
     call_all(press ? bindings.on_press : bindings.on_release);
 }
 
-void InputSystem::route_key(int key, bool press)
+void InputSystem::route_key(int key, bool press, bool offered)
 {
-    route(true, key, press);
+    route(true, key, press, offered);
 }
 
-void InputSystem::route_button(int button, bool press)
+void InputSystem::route_button(int button, bool press, bool offered)
 {
-    route(false, button, press);
+    route(false, button, press, offered);
+}
+
+bool InputSystem::offer(bool keyboard, int index, bool press)
+{
+    const bool to_interface = router && (keyboard ? router->keyboard_over_ui() : router->mouse_over_ui());
+    log_event(keyboard, index, press, to_interface);
+    return interceptor(keyboard, index, press, to_interface);
 }
 
 void InputSystem::dispatch_keys()
@@ -115,7 +124,7 @@ void InputSystem::dispatch_queued_keys(bool control_only)
             continue; // auto-repeat, or a release of a key that is up
         }
         if (!control) {
-            route_key(event.index, event.down);
+            route_key(event.index, event.down, event.offered);
         } else {
             log_event(true, event.index, event.down, false);
             if (event.down) {
@@ -130,7 +139,7 @@ void InputSystem::dispatch_queued_keys(bool control_only)
     key_queue = std::move(kept);
 }
 
-void InputSystem::poll_and_dispatch_mouse()
+void InputSystem::poll_mouse()
 {
     for (int button = 0; button < MOUSE_BUTTON_COUNT; ++button) {
         previous_poll[button] = current_poll[button];
@@ -143,12 +152,16 @@ void InputSystem::poll_and_dispatch_mouse()
             mouse_queue.push_back({button, current_poll[button], at});
         }
     }
-    CursorPosition live = cursor;
     if (pointer) {
         const auto [x, y] = pointer->cursor_position();
-        live = {x, y};
+        cursor = {x, y};
     }
-    cursor = live;
+}
+
+void InputSystem::poll_and_dispatch_mouse()
+{
+    poll_mouse();
+    const CursorPosition live = cursor;
     // The interface tracked the hover where the last poll found the cursor;
     // a press made elsewhere since goes to what lay under it when it was made.
     while (!mouse_queue.empty()) {
@@ -161,14 +174,75 @@ void InputSystem::poll_and_dispatch_mouse()
                     router->follow_cursor();
                 }
             }
-            route_button(event.index, true);
+            route_button(event.index, true, event.offered);
             button_states[event.index] = 1;
         } else if (!event.down && button_states[event.index] == 1) {
-            route_button(event.index, false);
+            route_button(event.index, false, event.offered);
             button_states[event.index] = 0;
         }
     }
     cursor = live;
+}
+
+void InputSystem::offer_to_interceptor_while_paused()
+{
+    poll_mouse();
+    if (!interceptor) {
+        return;
+    }
+    // An event the interceptor leaves holds back the later ones of its key or
+    // button, so that each still sees its presses and releases in order.
+    std::array<bool, KEY_COUNT> keys_waiting{};
+    std::deque<QueuedEvent> keys_kept;
+    for (QueuedEvent event : key_queue) {
+        if (keys_waiting[event.index] || event.offered || is_control_key(event.index)) {
+            keys_kept.push_back(event);
+            keys_waiting[event.index] = true;
+            continue;
+        }
+        if (event.down == (key_states[event.index] == 1)) {
+            continue; // auto-repeat, or a release of a key that is up: dispatch drops it too
+        }
+        if (offer(true, event.index, event.down)) {
+            key_states[event.index] = event.down ? 1 : 0;
+            continue;
+        }
+        event.offered = true;
+        keys_kept.push_back(event);
+        keys_waiting[event.index] = true;
+    }
+    key_queue = std::move(keys_kept);
+
+    const CursorPosition live = cursor;
+    std::array<bool, MOUSE_BUTTON_COUNT> buttons_waiting{};
+    std::deque<QueuedButton> buttons_kept;
+    for (QueuedButton event : mouse_queue) {
+        if (buttons_waiting[event.index] || event.offered) {
+            buttons_kept.push_back(event);
+            buttons_waiting[event.index] = true;
+            continue;
+        }
+        if (event.down == (button_states[event.index] == 1)) {
+            continue; // dispatch ignores it too
+        }
+        if (event.down) {
+            // No update tracks the hover while paused: track it where the press was made.
+            cursor = event.at.value_or(live);
+            if (router) {
+                router->follow_cursor();
+            }
+        }
+        const bool taken = offer(false, event.index, event.down);
+        cursor = live;
+        if (taken) {
+            button_states[event.index] = event.down ? 1 : 0;
+            continue;
+        }
+        event.offered = true;
+        buttons_kept.push_back(event);
+        buttons_waiting[event.index] = true;
+    }
+    mouse_queue = std::move(buttons_kept);
 }
 
 void InputSystem::Bindings::add(Trigger trigger, Callback callback)

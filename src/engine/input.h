@@ -41,6 +41,12 @@ public:
     // queued in their order; the engine calls it before every update.
     void dispatch_control_keys();
     void poll_and_dispatch_mouse();
+    // While the world is paused, in place of an update: polls the mouse and
+    // offers every queued press and release to the interceptor at once, a
+    // press where it was made (the interface's hover is tracked there first).
+    // What the interceptor leaves stays queued in its order, with its
+    // position, for the next update, which routes it without offering it again.
+    void offer_to_interceptor_while_paused();
 
     void bind_key(int key, Trigger trigger, Callback callback);
     void bind_mouse_button(int button, Trigger trigger, Callback callback);
@@ -80,19 +86,26 @@ private:
     struct QueuedEvent {
         int index;
         bool down;
+        bool offered = false; // logged and declined by the interceptor while paused
     };
     struct QueuedButton {
         int index;
         bool down;
         std::optional<CursorPosition> at; // where a press was made, when the platform says
+        bool offered = false;
     };
 
     void dispatch_queued_keys(bool control_only);
     bool is_control_key(int key) const { return static_cast<bool>(control_keys[key]); }
     void log_event(bool keyboard, int index, bool press, bool to_interface) const;
-    void route(bool keyboard, int index, bool press);
-    void route_key(int key, bool press);
-    void route_button(int button, bool press);
+    // `offered`: logged and declined by the interceptor already.
+    void route(bool keyboard, int index, bool press, bool offered = false);
+    void route_key(int key, bool press, bool offered = false);
+    void route_button(int button, bool press, bool offered = false);
+    // Step one and two of the mouse poll: queues the buttons that changed and stores the cursor.
+    void poll_mouse();
+    // Logs an event and gives it to the interceptor; true when it was taken.
+    bool offer(bool keyboard, int index, bool press);
     static void call_all(const std::vector<Callback>& callbacks);
 
     std::deque<QueuedEvent> key_queue;

@@ -173,6 +173,8 @@ PathOutcome AStarPather::find_path(PathQuery& query)
             return PathOutcome::Impossible;
         }
         running = &method_instance(running_method);
+        // A painted search is one somebody watches: it keeps what the inspector reads.
+        running->keep_expansions(painting);
         const SearchRequest request{.start = start_cell,
                                     .goal = goal_cell,
                                     .heuristic = request_settings.heuristic,

@@ -52,7 +52,8 @@ public:
     // Measures the subdivision distance on the new map and drops a running search.
     void on_map_change();
 
-    // Off for a new pather; the pathfinding scene switches it on.
+    // Off for a new pather; the pathfinding scene switches it on. A painted
+    // search also keeps its expansions for inspection (SearchMethod::keep_expansions).
     void set_painting(bool on) { painting = on; }
 
     // True while the method of `query`, a request that may wait for its

@@ -1,5 +1,6 @@
 #include "pathfinding/floyd_warshall.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -152,4 +153,30 @@ PathOutcome FloydWarshall::run(const WallGrid& grid, SearchPainter& painter)
             return PathOutcome::InProgress;
         }
     }
+}
+
+std::optional<SearchNodeRecord> FloydWarshall::node_record(GridPos cell) const
+{
+    const auto found = std::find(walk.begin(), walk.end(), cell);
+    if (found == walk.end()) {
+        return std::nullopt;
+    }
+    SearchNodeRecord out;
+    out.open = found + 1 == walk.end();
+    out.given = std::max(distance(walk.front(), cell), 0.0f);
+    out.estimate = std::max(distance(cell, goal_cell), 0.0f);
+    out.total = out.given + out.estimate;
+    if (found != walk.begin()) {
+        out.parent = *(found - 1);
+    }
+    return out;
+}
+
+std::optional<float> FloydWarshall::path_cost() const
+{
+    if (walk.empty() || !(walk.back() == goal_cell)) {
+        return std::nullopt;
+    }
+    const float d = distance(walk.front(), goal_cell);
+    return d < 0.0f ? std::nullopt : std::optional<float>(d);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "pathfinding/search_method.h"
@@ -42,6 +44,14 @@ public:
 
     void abandon() override { active = false; }
     uint64_t work_count() const override { return lookups; }
+    std::string_view work_unit() const override { return "table look-ups"; }
+    // Inspection: the cells of the walk so far, each closed once its look-up
+    // has moved on and the last one open, with the table's distances from
+    // the start (g) and to the goal (the exact rest of f); the parent is the
+    // cell before it on the walk.
+    bool has_node_records() const override { return !walk.empty(); }
+    std::optional<SearchNodeRecord> node_record(GridPos cell) const override;
+    std::optional<float> path_cost() const override;
     // Distances (float) and first moves (one byte) for every pair of open cells.
     uint64_t table_bytes(const WallGrid& map) const override
     {

@@ -75,6 +75,11 @@ public:
     // open list: meant for a read-out, not for the search's own loop.
     std::optional<NodeRecord> record_of(GridPos cell) const;
     bool has_searched() const { return start_index >= 0; }
+    // The goal's g once the goal has been expanded; none before.
+    std::optional<float> path_cost() const;
+    // The best `limit` current entries of the open list, in the order they
+    // would be expanded, and the number of current entries.
+    OpenListView open_list(size_t limit) const;
 
 private:
     // 16 bytes per cell. `reached` holds the generation of the search that

@@ -111,9 +111,11 @@ bool JpsPlus::begin(const WallGrid& grid, const SearchRequest& request, SearchPa
     active = false;
     expanded = 0;
     push_number = 0;
-    open_list.clear();
+    frontier.clear();
     start_index = -1;
     goal_index = -1;
+    found = false;
+    kept.clear();
     heuristic = request.heuristic;
     weight = request.weight;
     single_step = request.single_step;
@@ -136,9 +138,11 @@ bool JpsPlus::begin(const WallGrid& grid, const SearchRequest& request, SearchPa
     }
     start_index = grid.index_of(start);
     goal_index = grid.index_of(goal);
+    searched_rows = grid.rows;
+    searched_cols = grid.cols;
     goal_cell = goal;
     nodes[size_t(start_index)] = Node{generation, -1, 0.0f, 0.0f, -1};
-    open_list.push_back(Entry{open_key(0.0f, push_number++), start_index});
+    frontier.push_back(Entry{open_key(0.0f, push_number++), start_index});
     active = true;
     return true;
 }
@@ -152,10 +156,10 @@ PathOutcome JpsPlus::run(const WallGrid& grid, SearchPainter& painter)
     walls = &grid;
     for (;;) {
         int32_t current = -1;
-        while (!open_list.empty()) {
-            std::pop_heap(open_list.begin(), open_list.end(), LaterKey{});
-            const Entry entry = open_list.back();
-            open_list.pop_back();
+        while (!frontier.empty()) {
+            std::pop_heap(frontier.begin(), frontier.end(), LaterKey{});
+            const Entry entry = frontier.back();
+            frontier.pop_back();
             if (f_order_bits(nodes[size_t(entry.cell)].f) == uint32_t(entry.key >> 32)) {
                 current = entry.cell;
                 break;
@@ -165,7 +169,12 @@ PathOutcome JpsPlus::run(const WallGrid& grid, SearchPainter& painter)
             return PathOutcome::Impossible;
         }
         ++expanded;
+        if (keeping) {
+            const Node& node = nodes[size_t(current)];
+            kept.push_back({grid.cell_of(current), node.g, node.f});
+        }
         if (current == goal_index) {
+            found = true;
             return PathOutcome::Complete;
         }
         expand(current, painter);
@@ -253,8 +262,8 @@ void JpsPlus::relax(int32_t from, int32_t to, int8_t move, float cost, SearchPai
         return;
     }
     node = Node{generation, from, g, f, move};
-    open_list.push_back(Entry{open_key(f, push_number++), to});
-    std::push_heap(open_list.begin(), open_list.end(), LaterKey{});
+    frontier.push_back(Entry{open_key(f, push_number++), to});
+    std::push_heap(frontier.begin(), frontier.end(), LaterKey{});
     painter.opened(cell.row, cell.col);
 }
 
@@ -285,4 +294,70 @@ void JpsPlus::build_path(std::vector<GridPos>& path) const
             path.push_back(cell);
         }
     }
+}
+
+const JpsPlus::Node* JpsPlus::listed(GridPos cell) const
+{
+    if (start_index < 0 || cell.row < 0 || cell.row >= searched_rows || cell.col < 0 || cell.col >= searched_cols) {
+        return nullptr;
+    }
+    const size_t index = size_t(cell.row) * size_t(searched_cols) + size_t(cell.col);
+    return index < nodes.size() && nodes[index].generation == generation ? &nodes[index] : nullptr;
+}
+
+bool JpsPlus::is_open(int32_t index) const
+{
+    const uint32_t current_f = f_order_bits(nodes[size_t(index)].f);
+    return std::any_of(frontier.begin(), frontier.end(), [&](const Entry& entry) {
+        return entry.cell == index && uint32_t(entry.key >> 32) == current_f;
+    });
+}
+
+std::optional<SearchNodeRecord> JpsPlus::node_record(GridPos cell) const
+{
+    const Node* node = listed(cell);
+    if (!node) {
+        return std::nullopt;
+    }
+    SearchNodeRecord out;
+    out.open = is_open(int32_t(node - nodes.data()));
+    out.given = node->g;
+    out.total = node->f;
+    out.estimate = node->f - node->g;
+    if (node->parent >= 0) {
+        out.parent = GridPos{.col = node->parent % searched_cols, .row = node->parent / searched_cols};
+    }
+    return out;
+}
+
+std::optional<float> JpsPlus::path_cost() const
+{
+    if (!found || goal_index < 0 || size_t(goal_index) >= nodes.size()) {
+        return std::nullopt;
+    }
+    return nodes[size_t(goal_index)].g;
+}
+
+std::optional<OpenListView> JpsPlus::open_list(size_t limit) const
+{
+    if (start_index < 0) {
+        return std::nullopt;
+    }
+    std::vector<Entry> current;
+    for (const Entry& entry : frontier) {
+        if (uint32_t(entry.key >> 32) == f_order_bits(nodes[size_t(entry.cell)].f)) {
+            current.push_back(entry);
+        }
+    }
+    OpenListView view;
+    view.size = current.size();
+    const size_t shown = std::min(limit, current.size());
+    std::partial_sort(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(shown), current.end(),
+                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (size_t i = 0; i < shown; ++i) {
+        const Node& node = nodes[size_t(current[i].cell)];
+        view.best.push_back({GridPos{.col = current[i].cell % searched_cols, .row = current[i].cell / searched_cols},
+                             node.g, node.f});
+    }
+    return view;
 }

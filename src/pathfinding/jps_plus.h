@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "pathfinding/goal_bounds.h"
@@ -53,6 +55,17 @@ public:
     // The stored distance of `cell` for `move` (neighbour order, see wall_grid.h).
     int32_t jump_distance(GridPos cell, int move) const;
 
+    // Inspection: a record for each jump point the last search listed (the
+    // parent is the jump point it was reached from), the goal's g once it
+    // was expanded, and the open list. Each scans the open list.
+    bool has_node_records() const override { return start_index >= 0; }
+    std::optional<SearchNodeRecord> node_record(GridPos cell) const override;
+    std::optional<float> path_cost() const override;
+    std::string_view work_unit() const override { return "jump points expanded"; }
+    std::optional<OpenListView> open_list(size_t limit) const override;
+    void keep_expansions(bool on) override { keeping = on; }
+    const std::vector<ListedNode>* expansions() const override { return keeping ? &kept : nullptr; }
+
 private:
     struct Node {
         uint32_t generation;
@@ -68,6 +81,10 @@ private:
 
     void relax(int32_t from, int32_t to, int8_t move, float cost, SearchPainter& painter);
     void expand(int32_t cell, SearchPainter& painter);
+    // The node of `cell` in the last search; null when it did not list it.
+    const Node* listed(GridPos cell) const;
+    // Whether the open list holds an entry with the node's f for `index`.
+    bool is_open(int32_t index) const;
 
     uint64_t prepared_hash = 0;
     int32_t prepared_rows = -1;
@@ -78,12 +95,17 @@ private:
     const WallGrid* walls = nullptr; // the grid of the running search
     const GoalBounds* bounds = nullptr;
     std::vector<Node> nodes;
-    std::vector<Entry> open_list; // a binary min-heap on key
+    std::vector<Entry> frontier; // the open list: a binary min-heap on key
     uint32_t generation = 0;
     uint32_t push_number = 0;
     uint64_t expanded = 0;
     int32_t start_index = -1;
     int32_t goal_index = -1;
+    int32_t searched_rows = 0; // the shape of the last search's grid
+    int32_t searched_cols = 0;
+    bool found = false;        // the last search expanded the goal
+    bool keeping = false;
+    std::vector<ListedNode> kept; // expansions of the last search, while keeping
     GridPos goal_cell;
     int32_t heuristic = 0;
     float weight = 1.0f;

@@ -28,6 +28,13 @@ public:
     void build_path(std::vector<GridPos>& path) const override { jps.build_path(path); }
     void abandon() override { jps.abandon(); }
     uint64_t work_count() const override { return jps.work_count(); }
+    bool has_node_records() const override { return jps.has_node_records(); }
+    std::optional<SearchNodeRecord> node_record(GridPos cell) const override { return jps.node_record(cell); }
+    std::optional<float> path_cost() const override { return jps.path_cost(); }
+    std::string_view work_unit() const override { return jps.work_unit(); }
+    std::optional<OpenListView> open_list(size_t limit) const override { return jps.open_list(limit); }
+    void keep_expansions(bool on) override { jps.keep_expansions(on); }
+    const std::vector<ListedNode>* expansions() const override { return jps.expansions(); }
     // The boxes and the jump distances they steer.
     uint64_t table_bytes(const WallGrid& map) const override
     {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pathfinding/path_query.h"
@@ -93,4 +94,17 @@ public:
     // for a cell the search never listed.
     virtual bool has_node_records() const { return false; }
     virtual std::optional<SearchNodeRecord> node_record(GridPos) const { return std::nullopt; }
+
+    // For inspection: the cost of the path the last search found (none before
+    // it is complete, or when it found none); what work_count() counts.
+    virtual std::optional<float> path_cost() const { return std::nullopt; }
+    virtual std::string_view work_unit() const { return "nodes expanded"; }
+    // For inspection: the best `limit` entries of the open list and its size;
+    // none for a method that keeps no open list.
+    virtual std::optional<OpenListView> open_list(size_t /*limit*/) const { return std::nullopt; }
+    // For inspection, off until a reader asks: a search that expands jump
+    // points keeps each one, with its g and f then, in the order expanded.
+    // Nothing is kept, and nothing slows the search, while it is off.
+    virtual void keep_expansions(bool /*on*/) {}
+    virtual const std::vector<ListedNode>* expansions() const { return nullptr; }
 };

@@ -183,6 +183,61 @@ TEST_F(InputTest, PressesGoWhereTheyWereMadeNotWhereTheLastPollFoundTheCursor)
     EXPECT_EQ(router.received, "P0");
 }
 
+// Paused, no update polls: the interceptor (the inspector) sees a press at
+// once, where it was made, though the cursor moved on before the poll; what it
+// leaves waits for the next update and goes where it was made, offered once.
+TEST_F(InputTest, WhilePausedTheInterceptorTakesPressesAtOnceWhereTheyWereMade)
+{
+    FakeRouter router;
+    in.set_router(&router);
+    router.follow = [&] { router.mouse_over = in.get_cursor_position().x < 100; }; // a button left of x = 100
+    std::string offered;
+    in.set_interceptor([&](bool keyboard, int index, bool press, bool over_interface) {
+        const CursorPosition at = in.get_cursor_position();
+        offered += std::string(keyboard ? "K" : "M") + std::to_string(index) + (press ? "+" : "-") + "(" +
+                   std::to_string(at.x) + ", " + std::to_string(at.y) + (over_interface ? ", ui)" : ")");
+        return !keyboard && !over_interface; // takes clicks on the scene, as the shown inspector does
+    });
+    pointer.x = 10; // resting on the button when the world was paused
+    pointer.y = 10;
+    in.poll_and_dispatch_mouse();
+
+    // A quick move onto the scene, a click there and back onto the button, all before the next poll.
+    pointer.buttons[MOUSE_LEFT] = true;
+    pointer.pressed_at[MOUSE_LEFT] = std::make_pair(400, 300);
+    pointer.x = 50;
+    in.offer_to_interceptor_while_paused();
+    pointer.buttons[MOUSE_LEFT] = false;
+    in.offer_to_interceptor_while_paused();
+    EXPECT_EQ(offered, "M0+(400, 300)M0-(50, 10)");
+    EXPECT_EQ(calls, "");
+    EXPECT_EQ(router.received, "");
+    EXPECT_EQ(in.get_cursor_position().x, 50); // the live cursor again
+    EXPECT_FALSE(in.is_button_down(MOUSE_LEFT));
+
+    // A click on the button and a key: offered, left, and kept for the next update.
+    offered.clear();
+    pointer.buttons[MOUSE_LEFT] = true;
+    pointer.pressed_at[MOUSE_LEFT] = std::make_pair(20, 12);
+    pointer.x = 300; // on the scene by the poll
+    in.on_key_message(KEY_A, true);
+    in.offer_to_interceptor_while_paused();
+    in.offer_to_interceptor_while_paused(); // still paused: not offered twice
+    EXPECT_EQ(offered, "K42+(300, 10)M0+(20, 12, ui)");
+    EXPECT_EQ(router.received, "");
+    EXPECT_EQ(calls, "");
+
+    // The step: the key reaches its binding and the click the button it was made on.
+    offered.clear();
+    router.mouse_over = false; // the update's own hover, at the live cursor on the scene
+    in.dispatch_keys();
+    in.poll_and_dispatch_mouse();
+    EXPECT_EQ(calls, "a+");
+    EXPECT_EQ(router.received, "P0");
+    EXPECT_EQ(offered, "");
+    EXPECT_TRUE(in.is_button_down(MOUSE_LEFT));
+}
+
 TEST(CursorToGroundTest, StraightDownHitsAndAboveTheHorizonMisses)
 {
     const glm::mat4 projection = glm::perspectiveRH_ZO(glm::pi<float>() / 4.0f, 1024.0f / 768.0f, 1.0f, 200.0f);

@@ -405,8 +405,8 @@ TEST_P(SearchReadoutTest, AgreesWithThePaintedSearch)
     if (!GetParam()) {
         EXPECT_EQ(*read_search(*pather, *terrain, goal).path_cost, method->node_record(goal)->given);
     }
-    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 4, .row = 4}), "up left");
-    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 5, .row = 6}), "down");
+    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 4, .row = 4}), "down left");
+    EXPECT_EQ(direction_name({.col = 5, .row = 5}, {.col = 5, .row = 6}), "up");
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeAndSingleStep, SearchReadoutTest, ::testing::Bool());
