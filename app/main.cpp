@@ -2,7 +2,9 @@
 
 #include "create_window.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/startup.h"
+#include "files/opened_map.h"
 #include "files/serialization_system.h"
 #include "frame_measurement.h"
 #include "gl_renderer.h"
@@ -23,6 +25,14 @@ int main(int argc, char** argv)
     ProgramOptions options;
     if (const int exit_code = parse_program_options(argc, argv, options); exit_code >= 0) {
         return exit_code;
+    }
+    if (!options.map_file.empty()) {
+        auto opened = std::make_shared<OpenedMap>();
+        if (const std::string problem = open_map(options.map_file, *opened); !problem.empty()) {
+            log_line("Map " + options.map_file + (problem.starts_with("line ") ? ", " : ": ") + problem);
+            return 2;
+        }
+        context().opened_map = std::move(opened);
     }
 
     SdlWindow window;

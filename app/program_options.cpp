@@ -11,7 +11,7 @@ namespace {
 
 void print_usage(std::FILE* stream)
 {
-    std::string text = "Usage: tessaly [--project " + project_options("|") + "] [--trace] [--measure]\n"
+    std::string text = "Usage: tessaly [--project " + project_options("|") + "] [--map FILE] [--trace] [--measure]\n"
                        "\n"
                        "Opens the Tessaly window in the working folders found in the current\n"
                        "directory or the nearest folder above it.\n"
@@ -22,7 +22,9 @@ void print_usage(std::FILE* stream)
         option.resize(std::max<size_t>(option.size() + 1, 8), ' ');
         text += "                    " + option + std::string(entry.name) + "\n";
     }
-    text += "  --trace         log every key and mouse button press and release, and\n"
+    text += "  --map FILE      open a map file or a Moving AI .map in Project Two\n"
+            "                  (which starts unless --project says otherwise)\n"
+            "  --trace         log every key and mouse button press and release, and\n"
             "                  twice per simulated second the updates, the simulated\n"
             "                  time and the window size\n"
             "  --measure       time 600 frames after 120 of warm-up without pacing,\n"
@@ -50,6 +52,7 @@ Project::Type default_start_project()
 int parse_program_options(int argc, char** argv, ProgramOptions& options)
 {
     options.start_project = default_start_project();
+    bool project_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -71,11 +74,19 @@ int parse_program_options(int argc, char** argv, ProgramOptions& options)
                 return 2;
             }
             options.start_project = entry->type;
+            project_given = true;
+            continue;
+        }
+        if (arg == "--map" && i + 1 < argc) {
+            options.map_file = argv[++i];
             continue;
         }
         std::fprintf(stderr, "tessaly: unexpected argument \"%s\"\n", argv[i]);
         print_usage(stderr);
         return 2;
+    }
+    if (!options.map_file.empty() && !project_given && find_project(Project::PROJECT_TWO)->create) {
+        options.start_project = Project::PROJECT_TWO;
     }
     return -1;
 }

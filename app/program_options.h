@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/project.h"
 
 struct ProgramOptions {
@@ -7,6 +9,8 @@ struct ProgramOptions {
     // Times 600 frames after 120 of warm-up, unpaced, logs the figures, saves
     // a screenshot and quits.
     bool measure = false;
+    // --map: a map file or Moving AI ".map" that Project Two opens (and starts in, unless --project says otherwise).
+    std::string map_file;
 };
 
 // Reads the command line into `options`. Returns -1 to go on, or the exit

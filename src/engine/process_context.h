@@ -12,6 +12,7 @@ class HTNPlanner;
 class MusicGenerator;
 class MusicInputs;
 class MidiSequencer;
+struct OpenedMap;
 
 // What there is once per process: the main loop's engine with the running
 // project, the window's renderer, the keyboard and mouse, the working folders
@@ -35,6 +36,8 @@ struct ProcessContext {
     std::unique_ptr<SerializationSystem> serialization;
     // The generator of what outlives a run (the music's choices); seeded at start-up.
     std::mt19937_64 random;
+    // The map named on the command line, if any; Project Two opens it.
+    std::shared_ptr<const OpenedMap> opened_map;
 
     std::unique_ptr<HTNPlanner> planner;
     std::unique_ptr<MusicGenerator> music_generator;

@@ -8,10 +8,13 @@
 #include "engine/input.h"
 #include "engine/keys.h"
 #include "engine/process_context.h"
+#include "engine/log.h"
 #include "engine/state_digest.h"
+#include "files/opened_map.h"
 #include "pathfinding/astar_pather.h"
 #include "path_testing/path_tester.h"
 #include "path_testing/project_path_tester.h"
+#include "project_two/map_editor.h"
 #include "scaffold/cursor_pick.h"
 #include "ui/ui_system.h"
 #include "world/terrain.h"
@@ -46,6 +49,8 @@ ProjectTwo::ProjectTwo(std::unique_ptr<World> run) : ProjectScaffold("Project Tw
 {
 }
 
+ProjectTwo::~ProjectTwo() = default;
+
 void ProjectTwo::create_own_systems()
 {
     create_project_path_tester(world);
@@ -58,6 +63,8 @@ bool ProjectTwo::initialize_own_systems()
 
 void ProjectTwo::release_own_systems()
 {
+    map_changed = {};
+    editor.reset();
     agent = nullptr;
     world.path_tester.reset();
 }
@@ -72,8 +79,26 @@ bool ProjectTwo::finalize()
 
     build_interface();
 
-    world.terrain->change_map(1);
+    unsigned first_map = 1;
+    if (const OpenedMap* opened = context().opened_map.get()) {
+        opened_map = world.terrain->add_map(opened->grid);
+        if (opened->moving_ai) {
+            opened_sides = MapSides{.height = opened->height, .width = opened->width};
+        }
+        first_map = unsigned(opened_map);
+        log_line("Opened " + opened->path.string() + " as Map " + std::to_string(opened_map));
+    }
+    world.terrain->change_map(first_map);
     world.terrain->pathfinding_layer.set_enabled(true);
+
+    editor = std::make_unique<MapEditor>(*world.terrain);
+    editor->set_kept_open([this](GridPos cell) { return is_kept_open(cell); });
+    map_changed = world.events.subscribe_scoped(Event::MAP_CHANGED, [this] {
+        editor->forget();
+        drag = Drag::NONE;
+        goal_cell.reset();
+        markers.clear();
+    });
 
     attach_project_path_tester(world, agent, world.pathing_time, testing);
     bind_inputs();
@@ -134,8 +159,13 @@ void ProjectTwo::build_interface()
     ui->create_dynamic_banner_text_field_above(progress, [&tester] { return tester.get_failed_status_text(); });
 
     const World& shown = world;
-    ui->create_progress_bar(UIPlacement::BOTTOM_LEFT, 110, -12, [&shown] { return progress_bar_text(shown); },
-                            [&shown] { return progress_bar_percent(shown); });
+    ui->create_progress_bar(
+        UIPlacement::BOTTOM_LEFT, 110, -12,
+        [this, &shown] {
+            const std::string line = progress_bar_text(shown);
+            return !editing ? line : line.empty() ? std::string("Editing") : "Editing - " + line;
+        },
+        [&shown] { return progress_bar_percent(shown); });
 }
 
 void ProjectTwo::bind_inputs()
@@ -144,11 +174,22 @@ void ProjectTwo::bind_inputs()
     input.bind_key(KEY_ESCAPE, Trigger::ON_PRESS, [] { context().engine->stop_engine(); });
     input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_PRESS, [this] { on_left_click(); });
     bind_switch_keys(Project::PROJECT_TWO);
+    // The editor's keys and buttons; without E they do nothing.
+    input.bind_key(KEY_E, Trigger::ON_PRESS, [this] { toggle_editing(); });
+    for (const int key : {KEY_Z, KEY_Y, KEY_S}) {
+        input.bind_key(key, Trigger::ON_PRESS, [this, key] { on_editor_key(key); });
+    }
+    input.bind_mouse_button(MOUSE_RIGHT, Trigger::ON_PRESS, [this] { on_editor_press(false); });
+    input.bind_mouse_button(MOUSE_LEFT, Trigger::ON_RELEASE, [this] { on_editor_release(true); });
+    input.bind_mouse_button(MOUSE_RIGHT, Trigger::ON_RELEASE, [this] { on_editor_release(false); });
 }
 
 void ProjectTwo::update_world()
 {
     world.pather->collect_finished_build();
+    if (editing && (testing || world.path_tester->is_speed_testing())) {
+        toggle_editing(); // the tester drives the agent now
+    }
     if (testing) {
         world.ui->update();
         world.path_tester->update();
@@ -156,6 +197,9 @@ void ProjectTwo::update_world()
     }
     if (!world.path_tester->is_speed_testing()) {
         common_update();
+        if (editing) {
+            mark_start_and_goal();
+        }
         return;
     }
     // The speed test drives the agent itself, but keys and buttons work as
@@ -173,10 +217,15 @@ void ProjectTwo::on_left_click()
     if (world.path_tester->is_speed_testing()) {
         return;
     }
+    if (editing) {
+        on_editor_press(true);
+        return;
+    }
     const std::optional<CursorPick> pick = pick_open_cell_under_cursor(*world.terrain);
     if (!pick) {
         return;
     }
+    goal_cell = pick->cell;
     goal_text = format_grid_pos(pick->cell);
     start_text = format_grid_pos(world.terrain->world_to_cell(agent->get_position()));
     // The window keeps running while the tables of the agent's method are built;
@@ -189,4 +238,9 @@ void ProjectTwo::digest_own(StateDigest& digest) const
     digest.add(testing);
     digest.add(start_text);
     digest.add(goal_text);
+    if (editing) {
+        digest.add(static_cast<int32_t>(drag));
+        digest.add(static_cast<uint64_t>(editor->undo_count()));
+        digest.add(static_cast<uint64_t>(editor->redo_count()));
+    }
 }

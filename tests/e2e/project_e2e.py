@@ -14,7 +14,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
 from window_e2e import (CLEAR, RUN_ALL_TESTS, Program, cell_pixel, check, click_at, find_pixel,  # noqa: E402
-                        first_frame, hover, is_red, latest_update, near, next_trace, outside_map, run_case, settle)
+                        first_frame, hover, is_red, latest_update, map_walls, near, next_trace, outside_map, run_case,
+                        settle)
 
 YELLOW = (255, 255, 0)
 BLUE = (0, 0, 255)
@@ -579,10 +580,64 @@ def case_switching(args, display):
         jack.close()
 
 
+def is_black(c):
+    return c[0] < 40 and c[1] < 40 and c[2] < 40
+
+
+def case_editor(args, display):
+    """Project Two's editor: E, a wall drawn with one drag across the open
+    field, Ctrl+S writes it as the next numbered map, and "Next Map" comes
+    round to it."""
+    program = Program(args, display, project="two").start()
+    try:
+        first_frame(program)
+        mark = program.line_count()
+        click_at(program, *NEXT_MAP)
+        program.wait_for(r"^Changed to Map 2$", after=mark)  # the open field
+        column = 20
+        line = [(row, column) for row in range(3, 38)]
+
+        mark = program.line_count()
+        program.key("e", window=True)
+        program.wait_for(r"^Editing$", after=mark)
+        top, bottom = cell_pixel(*line[0]), cell_pixel(*line[-1])
+        # One jump of the cursor between the press and the release: the stroke joins the two cells.
+        program.display.xdotool("mousemove", "--sync", "--window", program.window, str(top[0]), str(top[1]))
+        program.display.xdotool("mousedown", "1")
+        settle(program)
+        program.display.xdotool("mousemove", "--sync", "--window", program.window, str(bottom[0]), str(bottom[1]))
+        program.display.xdotool("mouseup", "1")
+        program.until(lambda: all(is_black(program.grab().pixel(*cell_pixel(r, c))) for r, c in line),
+                      "the drag did not draw a wall along column %d" % column)
+
+        mark = program.line_count()
+        program.key("ctrl+s", window=True)
+        at = program.wait_for(r"^Saved the map as .*07_edited\.json, Map 7$", after=mark)
+        walls = map_walls(program.folder, "07_edited.json")
+        check(all(walls[r][c] for r, c in line) and sum(map(sum, walls)) == len(line),
+              "the saved map is not the drawn one: %s" % program.lines[at])
+
+        mark = program.line_count()
+        program.key("e", window=True)
+        program.wait_for(r"^Stopped editing$", after=mark)
+        for number in range(3, 8):
+            mark = program.line_count()
+            click_at(program, *NEXT_MAP)
+            program.wait_for(r"^Changed to Map %d$" % number, after=mark)
+        settle(program)
+        program.until(lambda: all(is_black(program.grab().pixel(*cell_pixel(r, c))) for r, c in line),
+                      "map 7 does not show the saved wall")
+        program.quit()
+        print("editor: a wall of %d cells drawn, saved as 07_edited.json and shown again as map 7" % len(line))
+    finally:
+        program.close()
+
+
 CASES = {
     "one": case_one,
     "tree_save": case_tree_save,
     "two": case_two,
+    "editor": case_editor,
     "table_build": case_table_build,
     "speed_test": case_speed_test,
     "speed_test_input": case_speed_test_input,
