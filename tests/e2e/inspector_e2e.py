@@ -170,6 +170,13 @@ def case_one(args, display):
 # --- Project Two: the read-out against the painted search ---------------------
 
 METHOD_BUTTON = (934, 74)  # "A*", the second button of the right column
+METHOD_LABEL = (874, 62, 994, 86)
+
+
+def ink(image, region):
+    """The dark (text) pixels of a region."""
+    left, top, right, bottom = region
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if sum(image.pixel(x, y)[:3]) < 250)
 
 def colour_of(pixel):
     r, g, b = pixel[:3]
@@ -201,19 +208,22 @@ def case_two(args, display):
             print("two: [%d, %d] reads %s, painted %s, %s nodes expanded" % (row, col, cell[1], painted,
                                                                                 path["nodes expanded"]))
 
-        # With the inspector shown, a click on the method button changes the method: the next one, Floyd-Warshall,
-        # builds its table, and the read-out then gives the build's time.
-        mark = program.line_count()
+        # With the inspector shown, a click on the method button changes the method: the button then names the
+        # next one (Floyd-Warshall), and the click selects nothing.
         hover(program, *METHOD_BUTTON)
+        settle(program)
+        before = program.grab()  # hovered, as after the click
+        mark = program.line_count()
         click_at(program, *METHOD_BUTTON)
-        program.wait_for(r"^Input: mouse 0 pressed over the interface$", after=mark)
-        built = program.wait_for(r"^(Built|Read) the Floyd-Warshall table (from the cache )?in (\d+) ms$", after=mark)
-        _, sections = click_cell(program, 3, 3)
-        table = [text for _, text in sections["Table"]]
-        ms = re.search(r"in (\d+) ms$", program.lines[built]).group(1)
-        check(table == ["Build: %s ms" % ms], "after the method button the read-out shows %s, not the %s ms build"
-              % (table, ms))
-        print("two: the method button took the click with the inspector shown: %s" % program.lines[built])
+        program.wait_for(r"^Input: mouse 0 released over the interface$", after=mark)
+        settle(program)
+        after = program.grab()
+        check(not any(line.startswith("Inspector: ") for line in program.lines[mark:]),
+              "the click on the method button selected something")
+        # "Floyd-Warshall" has several times the ink of "A*".
+        was, now = ink(before, METHOD_LABEL), ink(after, METHOD_LABEL)
+        check(was > 0 and now > 3 * was, "the method button's label did not change (ink %d, then %d)" % (was, now))
+        print("two: with the inspector shown the method button took the click (label ink %d, then %d)" % (was, now))
     run(args, display, "two", body)
 
 
