@@ -237,7 +237,7 @@ def case_three(args, display):
         settle(program)
         press_i(program)
         readings = []
-        for row, col in [(20, 8), (1, 1), (10, 10), (30, 5), (15, 12), (5, 11), (25, 3), (35, 9)]:
+        for row, col in [(20, 8), (1, 1), (10, 7), (30, 5), (15, 8), (5, 6), (25, 3), (35, 7)]:
             _, sections = click_cell(program, row, col)
             heading = [h for h in sections if h.startswith("Cell [")]
             check(heading and heading[0].startswith("Cell [%d, %d]" % (row, col)), "not the cell clicked: %s" % heading)
@@ -272,7 +272,7 @@ def case_final(args, display):
             program.key("space", window=True)
             attempt = program.wait_for(r"^Attempting to execute next task of the plan\.$", after=mark)
             settle(program)
-            _, sections = click_cell(program, 30, 20)
+            _, sections = click_cell(program, 30, 5)
             plan = [(marked, re.sub(r"^\d+\. ", "", text).replace(" (done)", "")) for marked, text in
                     sections["Plan"]]
             check(plan and plan[0][1] != "(no plan)", "no plan shown")

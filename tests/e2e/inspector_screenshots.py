@@ -19,7 +19,7 @@ from window_e2e import Display, Failure, Program, cell_pixel, check, click_at, f
 
 SIZES = ((1024, 768), (1200, 700))
 # What a click selects in each project, in a 1024 x 768 window.
-CLICKS = {"one": cell_pixel(16, 5), "two": cell_pixel(3, 3), "three": cell_pixel(20, 20), "final": cell_pixel(30, 20)}
+CLICKS = {"one": cell_pixel(16, 5), "two": cell_pixel(3, 3), "three": cell_pixel(20, 8), "final": cell_pixel(30, 5)}
 
 
 def show(program, key):
