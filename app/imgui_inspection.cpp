@@ -37,8 +37,13 @@ Shape shape_of(const InspectionSection& section)
     if (std::all_of(rows.begin(), rows.end(), [](const InspectionRow& row) { return is_step(row.text); })) {
         return Shape::STEPS;
     }
-    const auto pairs = std::count_if(rows.begin(), rows.end(),
-                                     [](const InspectionRow& row) { return row.text.find(": ") != std::string::npos; });
+    // "name: value" rows; a row with a status colour and a colon is a message
+    // ("Water.txt, line 12: ...") and reads whole on its own line.
+    auto pair = [](const InspectionRow& row) { return row.text.find(": ") != std::string::npos; };
+    if (std::any_of(rows.begin(), rows.end(), [&](const InspectionRow& row) { return row.swatch && pair(row); })) {
+        return Shape::TEXT;
+    }
+    const auto pairs = std::count_if(rows.begin(), rows.end(), pair);
     return pairs * 2 >= static_cast<long>(rows.size()) ? Shape::TABLE : Shape::TEXT;
 }
 
