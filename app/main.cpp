@@ -8,7 +8,9 @@
 #include "files/serialization_system.h"
 #include "frame_measurement.h"
 #include "gl_renderer.h"
+#include "fonts/interface_font.h"
 #include "heap_settings.h"
+#include "imgui_windows.h"
 #include "inspector/inspector.h"
 #include "music/midi_sequencer.h"
 #include "program_options.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
     SdlWindow window;
     SdlMessagePump pump(window);
     GlRenderer* gl = nullptr;
+    Inspector inspector;
+    ImGuiWindows inspector_windows;
 
     StartupSteps steps;
     steps.check_processor = processor_supports_vector_maths;
@@ -58,6 +62,15 @@ int main(int argc, char** argv)
         if (options.measure) {
             gl->set_presentation_pacing(false);
         }
+        // The inspector's windows use the interface's face; without them it draws its own panel.
+        InterfaceFont font;
+        std::string font_problem;
+        if (inspector_windows.initialize(window.handle(), font.load(font_problem) ? font.file() : std::string())) {
+            inspector.set_windows(&inspector_windows);
+            pump.set_event_filter([&](const SDL_Event& event) {
+                return inspector_windows.on_event(event, inspector.is_visible() || inspector.keys_shown());
+            });
+        }
         return true;
     };
     install_project_table(steps);
@@ -65,7 +78,6 @@ int main(int argc, char** argv)
     steps.pump = &pump;
     steps.wait_for_key = wait_for_key_if_interactive;
 
-    Inspector inspector;
     UpdateTrace trace;
     FrameMeasurement measurement;
     uint64_t updates = 0;
@@ -91,7 +103,10 @@ int main(int argc, char** argv)
         }
     };
     const int exit_code = run_program(steps);
-    // The renderer's GL objects go before the window and SDL do (start-up failures leave it alive).
+    // The renderer's GL objects and ImGui's go before the window and SDL do (start-up failures leave them alive).
+    pump.set_event_filter(nullptr);
+    inspector.set_windows(nullptr);
+    inspector_windows.shutdown();
     context().renderer.reset();
     return exit_code;
 }

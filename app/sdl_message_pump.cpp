@@ -40,7 +40,9 @@ MessagePump::Result SdlMessagePump::pump_one(int& quit_code)
         }
         return Result::QUIT;
     }
-    window.handle_event(event);
+    if (!event_filter || !event_filter(event)) {
+        window.handle_event(event);
+    }
     return Result::DISPATCHED;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <deque>
+#include <functional>
 
 #include <SDL.h>
 
@@ -25,11 +26,17 @@ public:
     // from inside its own loop). Harmless where it does not: the main loop ticks.
     void install_tick_during_window_drag();
 
+    // Sees every event but a quit before the window does; returning true
+    // keeps it from the window.
+    using EventFilter = std::function<bool(const SDL_Event&)>;
+    void set_event_filter(EventFilter filter) { event_filter = std::move(filter); }
+
 private:
     static int watch_events(void* pump, SDL_Event* event);
 
     SdlWindow& window;
     std::deque<int> quit_codes;
+    EventFilter event_filter;
     bool polling = false;
     bool watching = false;
     std::chrono::steady_clock::time_point last_tick{};

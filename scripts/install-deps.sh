@@ -12,6 +12,8 @@ packages=(
   libsdl2-dev libx11-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libstb-dev libtinyobjloader-dev
+  # The inspector's windows: Dear ImGui with its SDL2 and OpenGL 3 back-ends in one static library.
+  libimgui-dev
   # librtmidi-dev pulls JACK1's headers unless JACK2's are named with it; the
   # MIDI output probes ALSA and JACK through their own interfaces.
   librtmidi-dev libjack-jackd2-dev libasound2-dev jackd2 fluidsynth fluid-soundfont-gm

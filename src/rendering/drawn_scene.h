@@ -21,4 +21,6 @@ public:
     virtual bool has_overlay() const { return false; }
     virtual void draw_overlay_sprites() {}
     virtual void draw_overlay_text() {}
+    // Windows drawn by a toolkit of their own, last, over everything else.
+    virtual void draw_overlay_windows() {}
 };

@@ -55,9 +55,7 @@ void Renderer::render(DrawnScene* scene)
         scene->draw_text();
     }
     if (!status_line.empty()) {
-        const float width = static_cast<float>(client_width());
-        const float height = static_cast<float>(client_height());
-        draw_text(status_line, {width - 248.0f, height - 24.0f, width - 8.0f, height - 4.0f}, 8, 0);
+        draw_text(status_line, status_line_rect(), 8, 0);
     }
     end_text();
 
@@ -74,9 +72,23 @@ void Renderer::render(DrawnScene* scene)
         begin_text();
         scene->draw_overlay_text();
         end_text();
+        scene->draw_overlay_windows();
     }
 
     present();
+}
+
+TextRect Renderer::status_line_rect() const
+{
+    const float width = static_cast<float>(client_width());
+    const float height = static_cast<float>(client_height());
+    return {width - 248.0f, height - 24.0f, width - 8.0f, height - 4.0f};
+}
+
+void Renderer::add_line(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color)
+{
+    line_vertices.push_back({from, color});
+    line_vertices.push_back({to, color});
 }
 
 void Renderer::add_instance(const glm::vec3& position, const glm::vec4& color)

@@ -47,6 +47,8 @@ public:
     // A red arrow from tail to head, on top of everything in this frame; the
     // barbs are 0.6 cells long.
     void draw_arrow(const glm::vec3& head, const glm::vec3& tail, float cell_size);
+    // A line from `from` to `to`, on top of everything in this frame.
+    void add_line(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
     const std::vector<LineVertex>& pending_lines() const { return line_vertices; }
 
     virtual void draw_sprite(UiTexture texture, const PixelRect& rect, const glm::vec4& tint) = 0;
@@ -58,6 +60,9 @@ public:
     // A short line in the bottom-right corner of every frame (the simulation's
     // speed and pause); empty: nothing is drawn.
     void set_status_line(std::string text) { status_line = std::move(text); }
+    const std::string& get_status_line() const { return status_line; }
+    // Where the status line is drawn, right-aligned at the bottom.
+    TextRect status_line_rect() const;
 
     // Saves the last presented frame as "Output/" + prefix + time stamp + ".png".
     virtual bool take_screenshot(const std::string& prefix) = 0;

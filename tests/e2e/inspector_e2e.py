@@ -19,14 +19,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jack_server import JackServer  # noqa: E402
 from window_e2e import Program, cell_pixel, check, click_at, first_frame, hover, run_case, settle  # noqa: E402
 
-# The panel takes about two fifths of the 1024-pixel-wide window, at the right.
-PANEL = (620, 0, 1024, 768)
+# The inspector's window is about 420 pixels wide and as tall as the 1024 x 768
+# window: it changes a fifth of the picture at least. The cells the cases click
+# lie in the map's left part, clear of it.
+SHOWN_SHARE = 0.2
 TREES = os.path.join("Source", "Student", "Project_1", "Trees")
 
 
 def panel_pixels(image):
-    left, top, right, bottom = PANEL
-    return [image.pixel(x, y) for y in range(top, bottom, 4) for x in range(left, right, 4)]
+    return [image.pixel(x, y) for y in range(0, 768, 4) for x in range(0, 1024, 4)]
 
 
 def changed_share(before, after):
@@ -84,13 +85,13 @@ def run(args, display, project, body, jack=None):
         settle(program)
         hidden = program.grab()
         shown = press_i(program)
-        check(changed_share(hidden, shown) > 0.5, "I showed no panel on the right")
+        check(changed_share(hidden, shown) > SHOWN_SHARE, "I showed no inspector")
         body(program)
         settle(program)
         picture = program.grab()
         save(project, picture)
         closed = press_i(program)
-        check(changed_share(picture, closed) > 0.5, "a second I did not hide the panel")
+        check(changed_share(picture, closed) > SHOWN_SHARE, "a second I did not hide the inspector")
         program.close_window()
     finally:
         program.close()
@@ -168,6 +169,15 @@ def case_one(args, display):
 
 # --- Project Two: the read-out against the painted search ---------------------
 
+METHOD_BUTTON = (934, 74)  # "A*", the second button of the right column
+METHOD_LABEL = (874, 62, 994, 86)
+
+
+def ink(image, region):
+    """The dark (text) pixels of a region."""
+    left, top, right, bottom = region
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if sum(image.pixel(x, y)[:3]) < 250)
+
 def colour_of(pixel):
     r, g, b = pixel[:3]
     if r > 150 and g > 150 and b < 100:
@@ -197,6 +207,23 @@ def case_two(args, display):
             check(int(path["nodes expanded"]) > 0, "no nodes expanded: %s" % path)
             print("two: [%d, %d] reads %s, painted %s, %s nodes expanded" % (row, col, cell[1], painted,
                                                                                 path["nodes expanded"]))
+
+        # With the inspector shown, a click on the method button changes the method: the button then names the
+        # next one (Floyd-Warshall), and the click selects nothing.
+        hover(program, *METHOD_BUTTON)
+        settle(program)
+        before = program.grab()  # hovered, as after the click
+        mark = program.line_count()
+        click_at(program, *METHOD_BUTTON)
+        program.wait_for(r"^Input: mouse 0 released over the interface$", after=mark)
+        settle(program)
+        after = program.grab()
+        check(not any(line.startswith("Inspector: ") for line in program.lines[mark:]),
+              "the click on the method button selected something")
+        # "Floyd-Warshall" has several times the ink of "A*".
+        was, now = ink(before, METHOD_LABEL), ink(after, METHOD_LABEL)
+        check(was > 0 and now > 3 * was, "the method button's label did not change (ink %d, then %d)" % (was, now))
+        print("two: with the inspector shown the method button took the click (label ink %d, then %d)" % (was, now))
     run(args, display, "two", body)
 
 
@@ -210,7 +237,7 @@ def case_three(args, display):
         settle(program)
         press_i(program)
         readings = []
-        for row, col in [(20, 20), (1, 1), (10, 10), (30, 5), (15, 12), (5, 18), (25, 15)]:
+        for row, col in [(20, 8), (1, 1), (10, 7), (30, 5), (15, 8), (5, 6), (25, 3), (35, 7)]:
             _, sections = click_cell(program, row, col)
             heading = [h for h in sections if h.startswith("Cell [")]
             check(heading and heading[0].startswith("Cell [%d, %d]" % (row, col)), "not the cell clicked: %s" % heading)
@@ -245,7 +272,7 @@ def case_final(args, display):
             program.key("space", window=True)
             attempt = program.wait_for(r"^Attempting to execute next task of the plan\.$", after=mark)
             settle(program)
-            _, sections = click_cell(program, 30, 20)
+            _, sections = click_cell(program, 30, 5)
             plan = [(marked, re.sub(r"^\d+\. ", "", text).replace(" (done)", "")) for marked, text in
                     sections["Plan"]]
             check(plan and plan[0][1] != "(no plan)", "no plan shown")
