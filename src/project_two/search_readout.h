@@ -35,7 +35,7 @@ struct SearchReadout {
 };
 
 // The open list entries a read-out keeps.
-inline constexpr size_t readout_open_entries = 10;
+inline constexpr size_t readout_open_entries = 8;
 
 SearchReadout read_search(const AStarPather& pather, const Terrain& terrain, GridPos cell);
 
