@@ -222,6 +222,21 @@ TEST_F(InspectorWindowsTest, HiddenTheFrameIsTheProjectsOwnAndNoWindowIsDrawn)
     EXPECT_EQ(windows.draws, 0);
     click_at(300, 600);
     EXPECT_EQ(scene_clicks, 1);
+
+    // K opens the key reference alone, and a click on it stays there.
+    press_key(KEY_K);
+    frame();
+    ASSERT_EQ(windows.draws, 1);
+    EXPECT_TRUE(windows.last.show_keys);
+    EXPECT_EQ(windows.last.view, nullptr);
+    ASSERT_EQ(windows.rects.size(), 1u);
+    const PixelRect keys = windows.rects[0];
+    click_at((keys.left + keys.right) / 2, (keys.top + keys.bottom) / 2);
+    EXPECT_EQ(scene_clicks, 1);
+    press_key(KEY_K);
+    const int draws = windows.draws;
+    frame();
+    EXPECT_EQ(windows.draws, draws);
 }
 
 // At every window size, the windows open on none of Project Two's controls
