@@ -109,6 +109,7 @@ bool Engine::allocate_project()
         if (!project) {
             throw std::runtime_error("no scene is available for this project type");
         }
+        running_type = project_type;
     } catch (const std::exception& error) {
         log_line(std::string("Failed to allocate project: ") + error.what());
         return false;

@@ -33,6 +33,8 @@ public:
     void select_start_project(Project::Type type) { project_type = type; }
     const std::string& get_fps_text() const { return fps_text; }
     uint32_t get_frame_count() const { return timer.get_frame_count(); }
+    // The type last asked for: from a switch request until the end of its
+    // tick, not the type of the running project (see get_running_type()).
     Project::Type get_project_type() const { return project_type; }
     void suspend();
     void resume();
@@ -41,6 +43,8 @@ public:
     bool allocate_project();
     // The running project; null before one is allocated and after end_project().
     Project* get_project() const { return project.get(); }
+    // The type the running project was made as; meaningful only while there is one.
+    Project::Type get_running_type() const { return running_type; }
     // Shuts the running project down and destroys it (and its world).
     void end_project();
     // The switch sequence run at the end of a tick; false when it failed.
@@ -75,6 +79,7 @@ public:
 private:
     StepTimer timer;
     Project::Type project_type = Project::PROJECT_FINAL;
+    Project::Type running_type = Project::PROJECT_FINAL;
     std::string fps_text;
     bool running = true;
     bool rendering = true;

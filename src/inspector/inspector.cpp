@@ -147,7 +147,7 @@ std::optional<glm::vec3> Inspector::point_under_cursor() const
 void Inspector::follow_project()
 {
     const Engine* engine = context().engine.get();
-    const int running = engine ? engine->get_project_type() : -1;
+    const int running = engine && engine->get_project() ? engine->get_running_type() : -1;
     if (running != project_type) {
         project_type = running;
         selection = InspectSelection();
@@ -165,7 +165,8 @@ void Inspector::select_under_cursor()
 Inspection Inspector::build()
 {
     Project* project = running_project();
-    const ProjectEntry* entry = project ? find_project(context().engine->get_project_type()) : nullptr;
+    // The running project's own type: a switch asked for in this tick has not happened yet.
+    const ProjectEntry* entry = project ? find_project(context().engine->get_running_type()) : nullptr;
     if (!entry || !entry->inspect) {
         return {"Inspector", {{"", {{.text = "Nothing to inspect here."}}}}};
     }

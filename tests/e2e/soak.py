@@ -195,7 +195,9 @@ class Round:
     def key(self):
         # No switch in the first 60 % of a round, so the project it started in runs long enough
         # for its memory to be judged; F4 only in the last 20 %, as the Final Project has no way back.
-        keys = ["space"]
+        # Also the inspector, its key reference, the map editor with undo and redo, pause and single
+        # step; never Ctrl+S, which would write a map into the content folder.
+        keys = ["space"] * 3 + ["i", "k", "e", "p", "period", "ctrl+z", "ctrl+y"]
         elapsed = (time.monotonic() - self.began) / self.seconds
         if elapsed > 0.6 and self.rng.random() < 0.1:
             keys = ["F1", "F2", "F3"] + (["F4"] if elapsed > 0.8 else [])
@@ -208,7 +210,7 @@ class Round:
         self.xdotool("windowsize", self.program.window, str(width), str(height))
         self.size = (width, height)
         # Until the program draws at the new size: where the buttons are follows from it.
-        resized = re.compile(r"^Trace: .*, window %d x %d$" % (width, height))
+        resized = re.compile(r"^Trace: .*, window %d x %d(,|$)" % (width, height))  # ", paused" may follow
         while not any(resized.match(line) for line in self.program.lines[mark:]):
             self.wait_for_update()
 

@@ -209,6 +209,18 @@ TEST_F(InspectorInputTest, AClickSelectsTheNearestAgent)
     EXPECT_EQ(view.title.rfind(static_cast<const BehaviorAgent*>(water)->get_display_name(), 0), 0u) << view.title;
 }
 
+TEST_F(InspectorInputTest, ASwitchAskedForInThisTickLeavesTheReadOutWithTheRunningProject)
+{
+    press_key(KEY_I);
+    frame();
+    const std::string before = inspector.build().title;
+    // The switch happens at the end of a tick; a frame drawn before it still shows Project One.
+    process.engine().change_project(Project::PROJECT_THREE);
+    ASSERT_EQ(process.engine().get_project_type(), Project::PROJECT_THREE);
+    EXPECT_EQ(inspector.build().title, before);
+    EXPECT_NE(before, "Layers");
+}
+
 class InspectorPickTest : public InspectorInputTest {
 protected:
     Project::Type project() const override { return Project::PROJECT_TWO; }
