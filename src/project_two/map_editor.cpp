@@ -82,25 +82,23 @@ void MapEditor::apply(const Stroke& applied, bool forward)
 
 bool MapEditor::undo()
 {
-    end_stroke();
-    if (done.empty()) {
-        return false;
-    }
-    apply(done.back(), false);
-    undone.push_back(std::move(done.back()));
-    done.pop_back();
-    return true;
+    return replay_last(done, undone, false);
 }
 
 bool MapEditor::redo()
 {
+    return replay_last(undone, done, true);
+}
+
+bool MapEditor::replay_last(std::vector<Stroke>& from, std::vector<Stroke>& to, bool forward)
+{
     end_stroke();
-    if (undone.empty()) {
+    if (from.empty()) {
         return false;
     }
-    apply(undone.back(), true);
-    done.push_back(std::move(undone.back()));
-    undone.pop_back();
+    apply(from.back(), forward);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     return true;
 }
 

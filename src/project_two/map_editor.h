@@ -47,6 +47,8 @@ private:
 
     void paint(GridPos cell);
     void apply(const Stroke& done_stroke, bool forward);
+    // Applies the last stroke of `from` (forwards: as drawn; else taken back) and moves it to `to`.
+    bool replay_last(std::vector<Stroke>& from, std::vector<Stroke>& to, bool forward);
 
     Terrain& terrain;
     std::function<bool(GridPos)> kept_open;
